@@ -1,0 +1,30 @@
+// The ironkeep executable: a thin command line over the engine and the game.
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <iostream>
+
+#include "app/Command.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"ironkeep: an idle tower-defence game and its headless simulation", "ironkeep"};
+    app.set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
+    app.require_subcommand(1);
+    ik::app::AddRegisteredCommands(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        ik::app::PrintError(e.what());
+        return e.get_exit_code() == 0 ? 0 : 2;
+    } catch (const std::exception& e) {
+        ik::app::PrintError(e.what());
+        return 1;
+    }
+    return ik::app::ExitCode();
+}

@@ -1,0 +1,93 @@
+#pragma once
+// A component: behaviour attached to a scene object. The scene calls its lifecycle operations in the order
+// of the frame (see Scene::Step): Awake and OnEnable at creation, Start before its first Update, Update,
+// LateUpdate, FixedUpdate at each fixed step, OnDisable and OnDestroy at the end.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+
+namespace ik {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;
+struct ComponentType;
+
+/// Base of every component.
+class Component : public EngineObject {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    /// The object this component sits on.
+    GameObject& gameObject() const { return *_gameObject; }
+    /// The object's transform.
+    Transform& transform() const;
+    /// The object's name.
+    const std::string& name() const;
+    /// The component's own switch.
+    bool enabled() const { return _enabled; }
+    /// Switches the component; OnEnable / OnDisable run when this changes "active and enabled".
+    void SetEnabled(bool enabled);
+    /// Enabled, and its object active in the hierarchy (and not being destroyed).
+    bool isActiveAndEnabled() const;
+    /// The object's tag equals `tag`.
+    bool CompareTag(std::string_view tag) const;
+    /// The scene the object lives in (null for template prototypes).
+    Scene* scene() const;
+    /// The registered type of this component, or null when its class was never registered.
+    const ComponentType* type() const;
+
+    /// Lookups on the same object and its hierarchy.
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    /// Starts a step-wise routine owned by this component: it stops when the object is destroyed or
+    /// deactivated. The routine runs at once up to its first wait.
+    RoutineHandle StartRoutine(Routine routine);
+    /// Stops one routine of this component.
+    void StopRoutine(RoutineHandle handle);
+    /// Stops every routine of this component.
+    void StopAllRoutines();
+
+    // Lifecycle callbacks, called by the scene.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    /// Trigger contacts (other is the collider on the other object).
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerStay(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+    /// The application was paused (true) or resumed (false).
+    virtual void OnApplicationPause(bool paused) {}
+    /// The animator's inverse-kinematics pass of a layer.
+    virtual void OnAnimatorIK(int layerIndex) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enabledCalled = false;  // OnEnable ran and OnDisable has not
+    std::uint64_t _creationOrder = 0;
+    std::size_t _sceneIndex = 0;  // position in the scene's component list
+};
+
+}  // namespace ik

@@ -1,0 +1,145 @@
+#pragma once
+// One declaration per component (or settings record, or plain record) lists its designer-set fields and its
+// operations. The same declaration drives loading from scene files, cloning of templates and the debug dump:
+//
+//   static void Declare(ik::Declaration<Producer>& d) {
+//       d.Field("_timeForPerProduct", &Producer::_timeForPerProduct)
+//        .Operation("ProduceFinish", &Producer::ProduceFinish);
+//   }
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/LoadContext.h"
+
+namespace ik {
+
+/// One designer-set field, type-erased over a pointer to the declaring type.
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* object, const Json& value, LoadContext& ctx)> read;
+    std::function<Json(const void* object)> write;
+    std::function<void(void* destination, const void* source, const CloneMap& map)> copy;
+    std::function<void(void* object, const CloneMap& map)> remap;
+};
+
+/// The fields and operations of one declared type.
+struct TypeInfo {
+    std::string name;
+    std::vector<FieldInfo> fields;
+    std::map<std::string, std::function<void(void*)>, std::less<>> operations;
+
+    const FieldInfo* FindField(std::string_view fieldName) const;
+    const std::function<void(void*)>* FindOperation(std::string_view operation) const;
+    /// Applies every key of a JSON object to the fields; unknown keys are errors. `skip` keys are ignored.
+    void ReadFields(void* object, const Json& j, LoadContext& ctx, std::initializer_list<std::string_view> skip = {}) const;
+    /// Writes every field.
+    Json WriteFields(const void* object) const;
+    /// Copies every field from source to destination, remapping references.
+    void CopyFields(void* destination, const void* source, const CloneMap& map) const;
+};
+
+template <class T>
+class Declaration;
+
+template <class T>
+concept Declared = requires(Declaration<T>& d) { T::Declare(d); };
+
+/// Builder handed to T::Declare.
+template <class T>
+class Declaration {
+public:
+    explicit Declaration(TypeInfo& info) : _info(info) {}
+
+    /// A designer-set field. The member may belong to a base class of T.
+    template <class C, class M>
+        requires std::is_base_of_v<C, T>
+    Declaration& Field(std::string name, M C::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [member](void* object, const Json& j, LoadContext& ctx) {
+            FieldCodec<M>::Read(j, static_cast<T*>(object)->*member, ctx);
+        };
+        f.write = [member](const void* object) { return FieldCodec<M>::Write(static_cast<const T*>(object)->*member); };
+        f.copy = [member](void* destination, const void* source, const CloneMap& map) {
+            M& to = static_cast<T*>(destination)->*member;
+            to = static_cast<const T*>(source)->*member;
+            FieldCodec<M>::Remap(to, map);
+        };
+        f.remap = [member](void* object, const CloneMap& map) {
+            FieldCodec<M>::Remap(static_cast<T*>(object)->*member, map);
+        };
+        _info.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// An operation callable by name (scene events, animation events).
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    Declaration& Operation(std::string name, void (C::*operation)()) {
+        _info.operations[std::move(name)] = [operation](void* object) { (static_cast<T*>(object)->*operation)(); };
+        return *this;
+    }
+
+    /// Takes over the fields and operations that Base declares.
+    template <class Base>
+        requires std::is_base_of_v<Base, T> && Declared<Base>
+    Declaration& Inherit() {
+        TypeInfo base;
+        Declaration<Base> d(base);
+        Base::Declare(d);
+        for (auto& f : base.fields) {
+            FieldInfo wrapped;
+            wrapped.name = f.name;
+            wrapped.read = [r = f.read](void* o, const Json& j, LoadContext& ctx) { r(Up<Base>(o), j, ctx); };
+            wrapped.write = [w = f.write](const void* o) { return w(Up<Base>(const_cast<void*>(o))); };
+            wrapped.copy = [c = f.copy](void* d, const void* s, const CloneMap& map) {
+                c(Up<Base>(d), Up<Base>(const_cast<void*>(s)), map);
+            };
+            wrapped.remap = [r = f.remap](void* o, const CloneMap& map) { r(Up<Base>(o), map); };
+            _info.fields.push_back(std::move(wrapped));
+        }
+        for (auto& [name, op] : base.operations) {
+            _info.operations[name] = [op](void* o) { op(Up<Base>(o)); };
+        }
+        return *this;
+    }
+
+private:
+    template <class Base>
+    static void* Up(void* o) {
+        return static_cast<Base*>(static_cast<T*>(o));
+    }
+    TypeInfo& _info;
+};
+
+/// The declaration of a record type (settings assets and plain records), built once.
+template <class T>
+    requires Declared<T>
+const TypeInfo& RecordInfo() {
+    static const TypeInfo info = [] {
+        TypeInfo i;
+        Declaration<T> d(i);
+        T::Declare(d);
+        return i;
+    }();
+    return info;
+}
+
+/// Records (plain structs with a Declare) are JSON objects of their fields.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<Declared<T> && !std::is_base_of_v<EngineObject, T>>> {
+    static void Read(const Json& j, T& v, LoadContext& ctx) { RecordInfo<T>().ReadFields(&v, j, ctx); }
+    static Json Write(const T& v) { return RecordInfo<T>().WriteFields(&v); }
+    static void Remap(T& v, const CloneMap& map) {
+        for (const auto& f : RecordInfo<T>().fields) f.remap(&v, map);
+    }
+};
+
+}  // namespace ik

@@ -1,0 +1,58 @@
+#include "engine/scene/Object.h"
+
+namespace ik {
+namespace {
+
+struct Slot {
+    EngineObject* object = nullptr;
+    std::uint32_t version = 1;
+};
+
+struct Registry {
+    std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: index 0 is none
+    std::vector<std::uint32_t> freeList;
+    std::size_t live = 0;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
+EngineObject::EngineObject() {
+    Registry& r = TheRegistry();
+    std::uint32_t index;
+    if (!r.freeList.empty()) {
+        index = r.freeList.back();
+        r.freeList.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(r.slots.size());
+        r.slots.push_back({});
+    }
+    r.slots[index].object = this;
+    _id = {index, r.slots[index].version};
+    ++r.live;
+}
+
+EngineObject::~EngineObject() {
+    Registry& r = TheRegistry();
+    Slot& slot = r.slots[_id.index];
+    slot.object = nullptr;
+    ++slot.version;  // every reference holding the old version now reads as none
+    r.freeList.push_back(_id.index);
+    --r.live;
+}
+
+EngineObject* EngineObject::Find(ObjectId id) {
+    if (id.index == 0) return nullptr;
+    Registry& r = TheRegistry();
+    if (id.index >= r.slots.size()) return nullptr;
+    const Slot& slot = r.slots[id.index];
+    return slot.version == id.version ? slot.object : nullptr;
+}
+
+std::size_t LiveEngineObjectCount() { return TheRegistry().live; }
+
+}  // namespace ik

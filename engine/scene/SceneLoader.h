@@ -1,0 +1,64 @@
+#pragma once
+// Scene files: {"objects": [ {object}, ... ]}. An object:
+//   {"name": "Gun", "id": "gun", "tag": "MountedGun", "layer": 3, "active": true,
+//    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//    "template": "templates/gun.template.json",      (copy a template, then apply what follows)
+//    "components": [ {"type": "MountedGun", "<field>": value, ...}, ... ],
+//    "children": [ {object}, ... ]}
+// References to objects are paths from the file's root ("Level/Tower/Gun") or ids ("#gun").
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Declaration.h"
+#include "engine/scene/LoadContext.h"
+#include "engine/scene/ObjectFactory.h"
+
+namespace ik {
+
+class Scene;
+
+/// Result of a load: the errors, one message each (empty on success).
+struct LoadResult {
+    std::vector<std::string> errors;
+    bool ok() const { return errors.empty(); }
+};
+
+/// Reads scene and template files.
+class SceneLoader {
+public:
+    /// Loads a scene file into `scene`: objects are made in file order, then Awake/OnEnable run in file
+    /// order. On any error nothing is left in the scene.
+    static LoadResult LoadScene(std::string_view path, Scene& scene);
+    /// Same from JSON already read (`file` names it in messages).
+    static LoadResult LoadScene(const Json& j, std::string_view file, Scene& scene);
+    /// Builds the objects of a JSON object list with the factory; references resolve within them.
+    /// Returns the roots, or nothing (and errors in ctx) with everything made discarded.
+    static std::vector<GameObject*> BuildObjects(const Json& objects, ObjectFactory& factory, LoadContext& ctx);
+    /// Checks a scene, template or settings file without keeping anything; one message per fault.
+    static LoadResult Validate(std::string_view path);
+};
+
+}  // namespace ik
+
+namespace ik {
+
+/// Checks one kind of asset file for `ironkeep validate`; registered by file-name suffix.
+using AssetValidator = void (*)(const Json& j, LoadContext& ctx);
+/// Adds a validator for files whose name ends with `suffix` (".controller.json").
+void RegisterAssetValidator(std::string suffix, AssetValidator validator);
+
+/// Makes a settings record type known by name, so that files with "type": name can be validated.
+template <class T>
+void RegisterSettingsType(std::string name);
+void RegisterSettingsValidator(std::string name, AssetValidator validator);
+
+template <class T>
+void RegisterSettingsType(std::string name) {
+    RegisterSettingsValidator(std::move(name), [](const Json& j, LoadContext& ctx) {
+        T probe;
+        RecordInfo<T>().ReadFields(&probe, j, ctx, {"type"});
+    });
+}
+
+}  // namespace ik

@@ -1,0 +1,154 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace ik {
+
+Vector3 Transform::position() const {
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+}
+
+Quaternion Transform::rotation() const {
+    return _parent ? glm::normalize(_parent->rotation() * _localRotation) : _localRotation;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    _localRotation = _parent ? glm::normalize(Inverse(_parent->rotation()) * q) : glm::normalize(q);
+}
+
+Vector3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * _localScale : _localScale; }
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+    Vector3 direction = worldPoint - position();
+    if (SqrMagnitude(direction) > 0.0f) SetRotation(LookRotation(direction, worldUp));
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 local = TRS(_localPosition, _localRotation, _localScale);
+    return _parent ? _parent->localToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    Vector3 local = _localRotation * (p * _localScale) + _localPosition;
+    return _parent ? _parent->TransformPoint(local) : local;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    Vector3 inParent = _parent ? _parent->InverseTransformPoint(p) : p;
+    Vector3 unrotated = Inverse(_localRotation) * (inParent - _localPosition);
+    auto safeDivide = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+    return {safeDivide(unrotated.x, _localScale.x), safeDivide(unrotated.y, _localScale.y),
+            safeDivide(unrotated.z, _localScale.z)};
+}
+
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    Vector3 local = _localRotation * (v * _localScale);
+    return _parent ? _parent->TransformVector(local) : local;
+}
+
+void Transform::DetachFromParent() {
+    std::vector<Transform*>* siblings = nullptr;
+    if (_parent) {
+        siblings = &_parent->_children;
+    } else if (Scene* s = gameObject().scene()) {
+        siblings = &s->_roots;
+    }
+    if (siblings) std::erase(*siblings, this);
+    _parent = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == _parent) return;
+    assert(!(newParent && newParent->IsChildOf(*this)) && "a transform cannot become a child of its own child");
+    if (newParent && newParent->IsChildOf(*this)) return;
+    Vector3 worldPosition = position();
+    Quaternion worldRotation = rotation();
+    Vector3 worldScale = lossyScale();
+    DetachFromParent();
+    _parent = newParent;
+    if (newParent) {
+        newParent->_children.push_back(this);
+    } else if (Scene* s = gameObject().scene()) {
+        s->_roots.push_back(this);
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        Vector3 parentScale = newParent ? newParent->lossyScale() : vec3::one;
+        auto safeDivide = [](float v, float s) { return s != 0.0f ? v / s : v; };
+        _localScale = {safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
+                       safeDivide(worldScale.z, parentScale.z)};
+    }
+    gameObject().RefreshActiveInHierarchy();
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return *t;
+}
+
+namespace {
+const std::vector<Transform*>* SiblingsOf(const Transform& t, std::vector<Transform*>* roots) {
+    if (t.parent()) return &t.parent()->children();
+    return roots;
+}
+}  // namespace
+
+int Transform::GetSiblingIndex() const {
+    Scene* s = gameObject().scene();
+    const std::vector<Transform*>* siblings = SiblingsOf(*this, s ? &s->_roots : nullptr);
+    if (!siblings) return 0;
+    auto it = std::find(siblings->begin(), siblings->end(), this);
+    return it == siblings->end() ? 0 : static_cast<int>(it - siblings->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    std::vector<Transform*>* siblings = nullptr;
+    if (_parent) {
+        siblings = &_parent->_children;
+    } else if (Scene* s = gameObject().scene()) {
+        siblings = &s->_roots;
+    }
+    if (!siblings) return;
+    std::erase(*siblings, this);
+    index = std::clamp(index, 0, static_cast<int>(siblings->size()));
+    siblings->insert(siblings->begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* child : current->_children) {
+            if (child->gameObject().name == part) {
+                next = child;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->_parent) {
+        if (t == &other) return true;
+    }
+    return false;
+}
+
+}  // namespace ik

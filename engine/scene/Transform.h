@@ -1,0 +1,91 @@
+#pragma once
+// Position, rotation and scale of a scene object, relative to its parent; the hierarchy of children in order.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Maths.h"
+#include "engine/scene/Component.h"
+
+namespace ik {
+
+/// Every scene object has exactly one transform, its first component.
+class Transform final : public Component {
+public:
+    /// World position.
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    /// World rotation.
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    /// World rotation as Euler angles in [0, 360).
+    Vector3 eulerAngles() const { return EulerAngles(rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Euler(e)); }
+
+    const Vector3& localPosition() const { return _localPosition; }
+    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    const Quaternion& localRotation() const { return _localRotation; }
+    void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
+    Vector3 localEulerAngles() const { return EulerAngles(_localRotation); }
+    void SetLocalEulerAngles(const Vector3& e) { _localRotation = Euler(e); }
+    const Vector3& localScale() const { return _localScale; }
+    void SetLocalScale(const Vector3& s) { _localScale = s; }
+    /// World scale, ignoring skew from rotated, non-uniformly scaled parents.
+    Vector3 lossyScale() const;
+
+    /// Local axes in world space.
+    Vector3 forward() const { return rotation() * vec3::forward; }
+    Vector3 up() const { return rotation() * vec3::up; }
+    Vector3 right() const { return rotation() * vec3::right; }
+    /// Turns the object so that +Z points along forward.
+    void SetForward(const Vector3& f) { SetRotation(LookRotation(f)); }
+    /// Turns +Z towards a point.
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = vec3::up);
+    /// Moves by a world-space offset.
+    void Translate(const Vector3& offset) { SetPosition(position() + offset); }
+    /// Rotates by Euler angles about the local axes.
+    void Rotate(const Vector3& euler) { _localRotation = glm::normalize(_localRotation * Euler(euler)); }
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return Inverse(rotation()) * d; }
+    Vector3 TransformVector(const Vector3& v) const;
+
+    /// The parent, or null at the root.
+    Transform* parent() const { return _parent; }
+    /// Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    /// The top of this hierarchy.
+    Transform& root();
+    int childCount() const { return static_cast<int>(_children.size()); }
+    Transform* GetChild(int index) const { return _children.at(static_cast<std::size_t>(index)); }
+    const std::vector<Transform*>& children() const { return _children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    /// A descendant by name path ("Arm/Hand"), or null.
+    Transform* Find(std::string_view path) const;
+    /// True if this is `other` or lies below it.
+    bool IsChildOf(const Transform& other) const;
+    /// Position and rotation at once.
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void DetachFromParent();
+
+    Vector3 _localPosition{0.0f};
+    Quaternion _localRotation = QuaternionIdentity();
+    Vector3 _localScale{1.0f};
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+};
+
+}  // namespace ik
