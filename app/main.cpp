@@ -11,6 +11,14 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
     app.require_subcommand(1);
     ik::app::AddRegisteredCommands(app);
+    if (argc > 1 && argv[1][0] != '-') {
+        bool known = false;
+        for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) known |= sub->check_name(argv[1]);
+        if (!known) {
+            ik::app::PrintError(std::string("unknown command '") + argv[1] + "' (see ironkeep --help)");
+            return 2;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

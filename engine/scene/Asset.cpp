@@ -50,7 +50,11 @@ std::string Assets::Normalise(std::string_view path) {
 std::string Assets::Resolve(std::string_view path) {
     std::filesystem::path p(path);
     if (p.is_absolute()) return p.string();
-    return (std::filesystem::path(Root()) / p).string();
+    // Paths inside asset files are relative to the asset folder; a path given on the command line may
+    // also be relative to the working folder.
+    std::filesystem::path underRoot = std::filesystem::path(Root()) / p;
+    if (std::filesystem::exists(underRoot) || !std::filesystem::exists(p)) return underRoot.string();
+    return p.string();
 }
 
 bool Assets::ReadJson(std::string_view path, Json& out, LoadContext& ctx) {
@@ -69,6 +73,17 @@ bool Assets::ReadJson(std::string_view path, Json& out, LoadContext& ctx) {
         return false;
     }
     return true;
+}
+
+void Assets::PassOn(const LoadContext& inner, LoadContext& outer) {
+    bool referenced = !outer.file.empty() || !outer.objectPath.empty() || !outer.field.empty();
+    for (const auto& e : inner.errors) {
+        if (referenced) {
+            outer.Fail(e);
+        } else {
+            outer.errors.push_back(e);
+        }
+    }
 }
 
 void Assets::Clear() { Cache().clear(); }

@@ -58,7 +58,7 @@ public:
         LoadContext inner(key);
         Json j;
         if (!ReadJson(key, j, inner)) {
-            ctx.errors.insert(ctx.errors.end(), inner.errors.begin(), inner.errors.end());
+            PassOn(inner, ctx);
             return nullptr;
         }
         Loading().insert(key);
@@ -71,7 +71,7 @@ public:
         }
         Loading().erase(key);
         if (!inner.ok() || !asset) {
-            ctx.errors.insert(ctx.errors.end(), inner.errors.begin(), inner.errors.end());
+            PassOn(inner, ctx);
             return nullptr;
         }
         asset->path = key;
@@ -83,6 +83,8 @@ public:
     static void Clear();
 
 private:
+    /// The asset's own errors, each prefixed with where it was referenced from.
+    static void PassOn(const LoadContext& inner, LoadContext& outer);
     static std::string Normalise(std::string_view path);
     static std::unordered_map<std::string, std::unique_ptr<Asset>>& Cache();
     static std::unordered_set<std::string>& Loading();

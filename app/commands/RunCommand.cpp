@@ -1,0 +1,87 @@
+// ironkeep run: steps a scene headless at a fixed frame time and prints one JSON line at the end.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "app/Command.h"
+#include "app/GameSetup.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Asset.h"
+#include "engine/scene/SceneDump.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+struct RunOptions {
+    std::string scene;
+    double seconds = 10.0;
+    std::uint64_t seed = 1;
+    double dt = 1.0 / 60.0;
+    std::string dataDir;
+};
+
+int Run(const RunOptions& o) {
+    using namespace ik;
+    app::RegisterAllComponents();
+    if (!(o.seconds >= 0.0) || !std::isfinite(o.seconds)) {
+        app::PrintError("--seconds must be a finite number of seconds, 0 or more");
+        return 2;
+    }
+    if (!(o.dt > 0.0) || o.dt > 1.0) {
+        app::PrintError("--dt must be above 0 and at most 1 second");
+        return 2;
+    }
+    std::string scenePath = o.scene.empty() ? app::DefaultScenePath() : o.scene;
+    if (!std::filesystem::exists(scenePath) && !std::filesystem::exists(Assets::Resolve(scenePath))) {
+        app::PrintError("no scene file '" + scenePath + "'");
+        return 1;
+    }
+    Log::SetMinimumLevel(LogLevel::Warning);
+    Random::InitState(o.seed);
+    LoadResult loaded = SceneManager::LoadScene(scenePath);
+    if (!loaded.ok()) {
+        for (const auto& e : loaded.errors) std::cerr << e << '\n';
+        app::PrintError("the scene did not load");
+        return 1;
+    }
+    const auto frames = static_cast<std::uint64_t>(std::llround(o.seconds / o.dt));
+    const auto startedAt = std::chrono::steady_clock::now();
+    auto lastReport = startedAt;
+    for (std::uint64_t i = 0; i < frames; ++i) {
+        SceneManager::Tick(static_cast<float>(o.dt));
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastReport > std::chrono::seconds(2)) {
+            lastReport = now;
+            std::cerr << fmt::format("run: {:.0f}% ({} of {} frames)\n", 100.0 * (i + 1) / frames, i + 1, frames);
+        }
+    }
+    Scene* scene = SceneManager::Active();
+    nlohmann::json report = {{"frames", scene->time().frameCount},
+                             {"seconds", std::round(scene->time().time * 1e6) / 1e6},
+                             {"objects", scene->objectCount()},
+                             {"hash", fmt::format("{:016x}", HashScene(*scene))}};
+    app::WriteReport(*scene, report);
+    std::cout << report.dump() << std::endl;
+    SceneManager::Unload();
+    return 0;
+}
+
+const ik::app::CommandRegistration kRun{10, [](CLI::App& root) {
+    auto options = std::make_shared<RunOptions>();
+    CLI::App* sub = root.add_subcommand("run", "Run a scene headless at a fixed frame time and print a JSON summary");
+    sub->add_option("--scene", options->scene, "Scene file (default: the first level)");
+    sub->add_option("--seconds", options->seconds, "Game seconds to run")->capture_default_str();
+    sub->add_option("--seed", options->seed, "Seed of the engine random generator")->capture_default_str();
+    sub->add_option("--dt", options->dt, "Frame time in seconds (default 1/60)");
+    sub->add_option("--data-dir", options->dataDir, "Folder of the saved-progress store");
+    sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
+    sub->callback([options] { ik::app::SetExitCode(Run(*options)); });
+}};
+
+}  // namespace

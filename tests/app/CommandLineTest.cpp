@@ -1,0 +1,100 @@
+// The ironkeep executable as a user runs it.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out;  // stdout and stderr together
+};
+
+Result Ironkeep(const std::string& arguments, bool withStderr = true) {
+    std::string command = std::string("cd ") + IRONKEEP_SOURCE_DIR + " && " + IRONKEEP_EXE + " " + arguments +
+                          (withStderr ? " 2>&1" : " 2>/dev/null");
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) r.out += buffer.data();
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(CommandLineTest, RunPrintsAJsonSummaryOfTheSandbox) {
+    Result r = Ironkeep("run --scene assets/scenes/sandbox.scene.json --seconds 5 --seed 1", false);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["frames"], 300);
+    EXPECT_NEAR(j["seconds"].get<double>(), 5.0, 1e-6);
+    EXPECT_GT(j["objects"].get<int>(), 5);
+    EXPECT_EQ(j["hash"].get<std::string>().size(), 16u);
+}
+
+TEST(CommandLineTest, SameSeedSameRunOtherSeedOtherRun) {
+    const std::string args = "run --scene assets/scenes/sandbox.scene.json --seconds 3 --dt 0.02 --seed ";
+    Result a = Ironkeep(args + "7", false);
+    Result b = Ironkeep(args + "7", false);
+    Result c = Ironkeep(args + "8", false);
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(nlohmann::json::parse(a.out)["hash"], nlohmann::json::parse(c.out)["hash"]);
+    EXPECT_EQ(nlohmann::json::parse(a.out)["frames"], 150);
+}
+
+TEST(CommandLineTest, ValidateReportsOneLinePerFault) {
+    Result good = Ironkeep("validate assets/scenes/sandbox.scene.json assets/templates/sandbox_orb.template.json");
+    EXPECT_EQ(good.exitCode, 0) << good.out;
+    EXPECT_EQ(good.out, "");
+    const std::string bad = "tests/app/data/slow_spinner.scene.json";
+    Result r = Ironkeep("validate " + bad + " assets/scenes/sandbox.scene.json", false);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, bad + ": object 'Tower/Top', component 'Spinner', field 'degreesPerSecond': expected a number, "
+                           "got the string \"fast\"\n" +
+                         bad + ": object 'Spawner', component 'OrbSpawner', field 'orb': templates/none.template.json: cannot open file '" + std::string(IRONKEEP_SOURCE_DIR) +
+                         "/assets/templates/none.template.json'\n");
+}
+
+TEST(CommandLineTest, MistakesGiveOneLineAndAnErrorExit) {
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frobnicate", 2, "unknown command 'frobnicate'"},
+        {"run --scene no/such.scene.json --seconds 1", 1, "no scene file 'no/such.scene.json'"},
+        {"run --seconds soon", 2, "--seconds"},
+        {"run --seconds 1 --dt 0", 2, "--dt must be above 0"},
+        {"run --bogus", 2, "--bogus"},
+        {"validate", 2, "paths"},
+        {"validate no/such.json", 1, "cannot open file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        Result r = Ironkeep(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("terminate"), std::string::npos);
+    }
+}
+
+TEST(CommandLineTest, HelpAndVersionOnEveryCommand) {
+    for (const char* command : {"", "run ", "validate "}) {
+        SCOPED_TRACE(command);
+        Result help = Ironkeep(std::string(command) + "--help");
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_NE(help.out.find("Usage"), std::string::npos);
+        Result version = Ironkeep(std::string(command) + "--version");
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_NE(version.out.find("ironkeep "), std::string::npos);
+    }
+}
+
+}  // namespace

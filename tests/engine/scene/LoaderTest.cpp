@@ -1,0 +1,111 @@
+#include "SceneFixture.h"
+
+#include "app/sandbox/SandboxComponents.h"
+#include "engine/scene/SceneDump.h"
+#include "engine/scene/SceneLoader.h"
+
+#ifndef IRONKEEP_SCENE_TEST_DATA
+#error "IRONKEEP_SCENE_TEST_DATA must name the test data folder"
+#endif
+
+namespace ik::test {
+namespace {
+
+class LoaderTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        sandbox::RegisterSandboxComponents();
+    }
+    static std::string Data(const std::string& name) { return std::string(IRONKEEP_SCENE_TEST_DATA) + "/" + name; }
+};
+
+TEST_F(LoaderTest, BrokenFilesGiveOneExactMessageAndLeaveNothing) {
+    struct Case {
+        const char* file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"wrong_type.scene.json",
+         "object 'Root/Child', component 'Recorder', field 'label': expected a string, got the number 5"},
+        {"unknown_component.scene.json", "object 'Root', component 'Bogus': unknown component type"},
+        {"missing_reference.scene.json",
+         "object 'Root', component 'Recorder', field 'buddy': no object at 'Nowhere/Else'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Scene s("broken");
+        std::string path = Data(c.file);
+        LoadResult r = SceneLoader::LoadScene(path, s);
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_EQ(r.errors[0], path + ": " + c.message);
+        EXPECT_EQ(s.objectCount(), 0u);
+        EXPECT_TRUE(journal.empty()) << "no component of a failed load may be called back";
+    }
+}
+
+TEST_F(LoaderTest, JsonSyntaxErrorsNameTheFile) {
+    Scene s("broken");
+    LoadResult r = SceneLoader::LoadScene(Json::parse(R"({"objects": 3})"), "inline.scene.json", s);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0], "inline.scene.json: expected an array of objects, got the number 3");
+    LoadResult missing = SceneLoader::LoadScene(Data("absent.scene.json"), s);
+    ASSERT_EQ(missing.errors.size(), 1u);
+    EXPECT_NE(missing.errors[0].find("cannot open file"), std::string::npos);
+}
+
+TEST_F(LoaderTest, EveryFaultOfAFileIsReported) {
+    Scene s("broken");
+    Json j = Json::parse(R"({"objects": [
+        {"name": "A", "layer": 40, "colour": 1, "components": [{"type": "Recorder", "nope": 1}]}]})");
+    LoadResult r = SceneLoader::LoadScene(j, "many.scene.json", s);
+    ASSERT_EQ(r.errors.size(), 3u);
+    EXPECT_NE(r.errors[0].find("field 'colour': unknown object key"), std::string::npos);
+    EXPECT_NE(r.errors[1].find("field 'layer': expected a layer 0..31, got 40"), std::string::npos);
+    EXPECT_NE(r.errors[2].find("component 'Recorder', field 'nope': unknown field"), std::string::npos);
+}
+
+TEST_F(LoaderTest, LoadsObjectsFieldsReferencesAndTemplatesInFileOrder) {
+    LoadResult r = SceneLoader::LoadScene(Data("good.scene.json"), scene);
+    ASSERT_TRUE(r.ok()) << r.errors.front();
+    // Awake/OnEnable ran in file order once everything existed; the inactive object was left asleep.
+    EXPECT_EQ(journal, (Journal{"manager.Awake", "manager.OnEnable", "tower.Awake", "tower.OnEnable"}));
+    GameObject* tower = scene.Find("Level/Tower");
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(tower->tag, "Tower");
+    EXPECT_EQ(tower->layer(), 8);
+    EXPECT_NEAR(tower->transform().position().z, 3.0f, 1e-6f);
+    EXPECT_NEAR(tower->transform().eulerAngles().y, 90.0f, 1e-3f);
+    auto* manager = scene.Find("Manager")->GetComponent<Recorder>();
+    EXPECT_EQ(manager->buddy.Get(), tower);
+    EXPECT_EQ(tower->GetComponent<Recorder>()->buddyRecorder.Get(), manager);
+    auto* hidden = scene.Find("Level/Hidden")->GetComponent<Recorder>();
+    EXPECT_EQ(hidden->buddy.Get(), tower);
+    GameObject* orb = scene.Find("Level/Orb");
+    ASSERT_NE(orb, nullptr);
+    EXPECT_EQ(orb->tag, "Orb");  // from the template
+    EXPECT_NE(orb->GetComponent<sandbox::Spinner>(), nullptr);
+    EXPECT_NEAR(orb->transform().localScale().x, 0.5f, 1e-6f);
+}
+
+TEST_F(LoaderTest, DumpWritesTheDeclaredFieldsAndHashIsStable) {
+    ASSERT_TRUE(SceneLoader::LoadScene(Data("good.scene.json"), scene).ok());
+    Json dump = DumpScene(scene);
+    const Json& manager = dump["objects"][0];
+    EXPECT_EQ(manager["name"], "Manager");
+    EXPECT_EQ(manager["components"][0]["type"], "Recorder");
+    EXPECT_EQ(manager["components"][0]["buddy"], "Level/Tower");
+    std::uint64_t before = HashScene(scene);
+    EXPECT_EQ(HashScene(scene), before);
+    scene.Find("Level/Tower")->transform().SetPosition({9, 9, 9});
+    EXPECT_NE(HashScene(scene), before);
+}
+
+TEST_F(LoaderTest, ValidateChecksWithoutRunningGameCode) {
+    EXPECT_TRUE(SceneLoader::Validate(Data("good.scene.json")).ok());
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(SceneLoader::Validate(Data("wrong_type.scene.json")).errors.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ik::test
