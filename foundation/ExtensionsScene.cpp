@@ -1,0 +1,25 @@
+#include "foundation/ExtensionsScene.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace ik::Extensions {
+
+bool IsInLayerMask(const GameObject& object, int32_t layerMask) {
+    const uint32_t bit = 1u << (static_cast<uint32_t>(object.layer()) & 31u);
+    return static_cast<int32_t>(static_cast<uint32_t>(layerMask) & bit) > 0;
+}
+
+Component* CopyComponent(GameObject& destination, const Component& original) {
+    const ComponentType* type = original.type();
+    if (!type || !type->create) {
+        Log::Error("CopyComponent: the component on '{}' is of a type that was never registered",
+                   original.gameObject().Path());
+        return nullptr;
+    }
+    Component& made = destination.Attach(type->create());
+    type->CopyFields(type->toTyped(&made), type->toTyped(const_cast<Component*>(&original)), CloneMap{});
+    return &made;
+}
+
+}  // namespace ik::Extensions

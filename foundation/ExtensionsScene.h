@@ -1,0 +1,28 @@
+#pragma once
+// Extension helpers on scene objects and components: layer masks and copying a component's designer-set
+// fields onto another object.
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+namespace ik::Extensions {
+
+/// True when the object's layer bit is set in `layerMask`, read as a signed 32-bit value above 0: an
+/// object on layer 31 never matches.
+bool IsInLayerMask(const GameObject& object, int32_t layerMask);
+
+/// Adds a component of the type of `original` to `destination` (its Awake and OnEnable run as for any
+/// added component), then copies every declared field of `original` onto it; references keep pointing
+/// where the original's do. Returns the new component, or null (with an error logged) when the type was
+/// never registered.
+Component* CopyComponent(GameObject& destination, const Component& original);
+/// CopyComponent for a known type.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+T* CopyComponent(GameObject& destination, const T& original) {
+    return dynamic_cast<T*>(CopyComponent(destination, static_cast<const Component&>(original)));
+}
+
+}  // namespace ik::Extensions
