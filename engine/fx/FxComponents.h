@@ -1,0 +1,9 @@
+#pragma once
+// Registration of the effect components.
+
+namespace ik {
+
+/// Registers "ParticleSystem" for scene files (idempotent).
+void RegisterFxComponents();
+
+}  // namespace ik
