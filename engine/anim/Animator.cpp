@@ -347,12 +347,12 @@ void Animator::Evaluate(float deltaTime) {
 
     const Ref<Animator> self(this);
     const std::uint64_t generation = _generation;
-    const std::vector<char> triggersAtFrameStart = _triggers;
+    _triggersAtFrameStart = _triggers;
     _pending.clear();
     const double dt = std::max(0.0f, deltaTime);
     for (std::size_t i = 0; i < c->layers().size(); ++i) {
         const auto& layer = c->layers()[i];
-        TakeTriggerTransition(layer, _layers[i], triggersAtFrameStart);
+        TakeTriggerTransition(layer, _layers[i], _triggersAtFrameStart);
         Advance(static_cast<int>(i), layer, dt);
     }
 
@@ -375,7 +375,8 @@ void Animator::Evaluate(float deltaTime) {
 
     for (std::size_t i = 0; i < c->layers().size(); ++i) {
         if (!c->layers()[i].ikPass) continue;
-        std::vector<Ref<Component>> components;
+        std::vector<Ref<Component>>& components = _ikTargets;
+        components.clear();
         for (const auto& comp : gameObject().components()) components.emplace_back(comp.get());
         for (const auto& ref : components) {
             if (!stillHere()) return;

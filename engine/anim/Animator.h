@@ -147,7 +147,9 @@ private:
     std::vector<BoundBone> _boundBones;
     bool _bonesBound = false;
     std::uint64_t _generation = 0;  // moves on whenever the controller is (re)bound
+    std::vector<char> _triggersAtFrameStart;
     std::vector<PendingEvent> _pending;
+    std::vector<Ref<Component>> _ikTargets;
     std::vector<AnimationClip::Crossing> _crossings;
     std::unordered_set<int> _warnedParameters;
     std::unordered_set<std::string> _warnedEvents;
