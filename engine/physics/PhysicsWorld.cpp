@@ -1,0 +1,351 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeQueries.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace ik {
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : _scene(scene) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Proxy& p : _proxies) {
+        if (p.collider) p.collider->_world = nullptr;
+    }
+    for (Rigidbody* b : _bodies) {
+        if (b) b->_world = nullptr;
+    }
+}
+
+void PhysicsWorld::RunPhase(FramePhase phase, Scene& scene) {
+    if (phase == FramePhase::FixedPhysics) Simulate(scene.time().fixedDeltaTime);
+}
+
+// ---- registration
+// ------------------------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c._world) return;
+    std::uint32_t slot = 0;
+    if (!_freeSlots.empty()) {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(_proxies.size());
+        _proxies.emplace_back();
+        _bounds.emplace_back();
+        _flags.push_back(0);
+    }
+    Proxy& p = _proxies[slot];
+    p = Proxy{};
+    p.collider = &c;
+    p.id = _nextId++;
+    p.owner = &c.gameObject();
+    if (auto it = _bodyByObject.find(p.owner); it != _bodyByObject.end()) p.ownBody = it->second;
+    _flags[slot] = 0;  // takes part from the next placement on
+    c._world = this;
+    c._slot = slot;
+    ++_colliderCount;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (c._world != this) return;
+    const std::uint32_t slot = c._slot;
+    _proxies[slot] = Proxy{};
+    _flags[slot] = 0;
+    _freeSlots.push_back(slot);
+    c._world = nullptr;
+    --_colliderCount;
+    // Its pairs are dropped quietly at the next step: the slot no longer carries their id.
+}
+
+void PhysicsWorld::AddBody(Rigidbody& b) {
+    if (b._world) return;
+    b._world = this;
+    b._slot = static_cast<std::uint32_t>(_bodies.size());
+    _bodies.push_back(&b);
+    ++_bodyCount;
+    GameObject* owner = &b.gameObject();
+    if (_bodyByObject.try_emplace(owner, &b).second) {
+        for (Proxy& p : _proxies) {
+            if (p.collider && p.owner == owner) p.ownBody = &b;
+        }
+    }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+    if (b._world != this) return;
+    _bodies[b._slot] = nullptr;
+    b._world = nullptr;
+    --_bodyCount;
+    GameObject* owner = &b.gameObject();
+    auto it = _bodyByObject.find(owner);
+    if (it == _bodyByObject.end() || it->second != &b) return;
+    // Another enabled body on the same object takes over, if there is one.
+    Rigidbody* next = nullptr;
+    for (Rigidbody* other : _bodies) {
+        if (other && &other->gameObject() == owner) {
+            next = other;
+            break;
+        }
+    }
+    if (next) {
+        it->second = next;
+    } else {
+        _bodyByObject.erase(it);
+    }
+    for (Proxy& p : _proxies) {
+        if (p.collider && p.owner == owner) p.ownBody = next;
+    }
+}
+
+Rigidbody* PhysicsWorld::BodyOf(const Proxy& p) const {
+    if (p.ownBody && !p.ownBody->IsMarkedForDestruction()) return p.ownBody;
+    if (_bodyByObject.empty()) return nullptr;
+    for (const Transform* t = p.owner->transform().parent(); t; t = t->parent()) {
+        auto it = _bodyByObject.find(&t->gameObject());
+        if (it != _bodyByObject.end() && !it->second->IsMarkedForDestruction()) return it->second;
+    }
+    return nullptr;
+}
+
+Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
+    if (collider._world != this) return nullptr;
+    return BodyOf(_proxies[collider._slot]);
+}
+
+// ---- the step
+// ----------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Simulate(float deltaTime) {
+    if (_stepping) return;
+    _stepping = true;
+    _stats = StepStats{};
+    IntegrateBodies(deltaTime);
+    PlaceColliders();
+    FindPairs();
+    BuildEvents();
+    Dispatch();
+    _stepping = false;
+}
+
+void PhysicsWorld::IntegrateBodies(float dt) {
+    const std::size_t holes = _bodies.size() - _bodyCount;
+    if (holes > 16 && holes > _bodyCount) {
+        std::erase(_bodies, nullptr);
+        for (std::size_t i = 0; i < _bodies.size(); ++i) _bodies[i]->_slot = static_cast<std::uint32_t>(i);
+    }
+    for (Rigidbody* b : _bodies) {
+        if (b && !b->IsMarkedForDestruction()) b->Integrate(dt, _gravity);
+    }
+}
+
+void PhysicsWorld::PlaceColliders() {
+    std::size_t live = 0;
+    for (std::size_t slot = 0; slot < _proxies.size(); ++slot) {
+        Proxy& p = _proxies[slot];
+        _flags[slot] = 0;
+        if (!p.collider || p.collider->IsMarkedForDestruction()) continue;
+        p.shape = p.collider->WorldShapeNow();
+        const Bounds box = p.shape.ComputeBounds();
+        if (!box.IsFinite()) continue;
+        _bounds[slot] = box;
+        p.body = BodyOf(p);
+        p.layerBit = 1u << (static_cast<unsigned>(p.owner->layer()) & 31u);
+        _flags[slot] =
+            static_cast<std::uint8_t>(kLive | (p.collider->isTrigger ? kTrigger : 0) | (p.body ? kBody : 0));
+        ++live;
+    }
+    _stats.colliders = live;
+}
+
+float PhysicsWorld::ChooseCellSize() const {
+    if (_cellSize > 0.0f) return _cellSize;
+    // About twice the typical collider: most colliders then touch one to four cells.
+    constexpr float kCap = 32.0f;
+    double sum = 0.0;
+    std::size_t n = 0;
+    for (std::size_t slot = 0; slot < _proxies.size(); ++slot) {
+        if (!_flags[slot]) continue;
+        const Vector3 s = _bounds[slot].size();
+        sum += std::min(std::max({s.x, s.y, s.z}), kCap);
+        ++n;
+    }
+    if (n == 0) return 1.0f;
+    return std::clamp(static_cast<float>(2.0 * sum / static_cast<double>(n)), 0.25f, 64.0f);
+}
+
+void PhysicsWorld::TestPair(std::uint32_t i, std::uint32_t j) {
+    ++_stats.candidates;
+    if (!ShapesOverlap(_proxies[i].shape, _proxies[j].shape)) return;
+    std::uint32_t a = i;
+    std::uint32_t b = j;
+    if (_proxies[a].id > _proxies[b].id) std::swap(a, b);
+    _found.push_back({(std::uint64_t{_proxies[a].id} << 32) | _proxies[b].id, a, b});
+}
+
+void PhysicsWorld::FindPairs() {
+    _found.clear();
+    const auto count = static_cast<std::uint32_t>(_proxies.size());
+    if (_pairSearch == PairSearch::AllPairs) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (!_flags[i]) continue;
+            for (std::uint32_t j = i + 1; j < count; ++j) {
+                if (!_flags[j]) continue;
+                ++_stats.examined;
+                if (!CanPair(i, j) || !_bounds[i].Intersects(_bounds[j])) continue;
+                TestPair(i, j);
+            }
+        }
+    } else {
+        _grid.FindPairs(
+            std::span<const Bounds>(_bounds), std::span<const std::uint8_t>(_flags), ChooseCellSize(),
+            [this](std::uint32_t i, std::uint32_t j) {
+                ++_stats.examined;
+                return CanPair(i, j);
+            },
+            [this](std::uint32_t i, std::uint32_t j) { TestPair(i, j); });
+    }
+    std::sort(_found.begin(), _found.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    _stats.pairs = _found.size();
+}
+
+void PhysicsWorld::BuildEvents() {
+    // Both lists are sorted by key: one merge finds what began, what goes on and what ended.
+    auto isLive = [this](std::uint32_t slot, std::uint32_t id) {
+        return _proxies[slot].id == id && (_flags[slot] & kLive);
+    };
+    auto eventOf = [](EventKind kind, const Pair& p) {
+        return Event{kind, p.a, p.b, static_cast<std::uint32_t>(p.key >> 32),
+                     static_cast<std::uint32_t>(p.key)};
+    };
+    _events.clear();
+    _stays.clear();
+    _leaves.clear();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < _pairs.size() || j < _found.size()) {
+        if (j == _found.size() || (i < _pairs.size() && _pairs[i].key < _found[j].key)) {
+            const Event e = eventOf(EventKind::Leave, _pairs[i++]);
+            // A collider that was disabled or destroyed ends its pairs quietly.
+            if (isLive(e.a, e.idA) && isLive(e.b, e.idB)) _leaves.push_back(e);
+        } else if (i == _pairs.size() || _found[j].key < _pairs[i].key) {
+            _events.push_back(eventOf(EventKind::Enter, _found[j++]));
+        } else {
+            _stays.push_back(eventOf(EventKind::Stay, _found[j++]));
+            ++i;
+        }
+    }
+    _stats.enters = _events.size();
+    _stats.stays = _stays.size();
+    _stats.leaves = _leaves.size();
+    _events.insert(_events.end(), _stays.begin(), _stays.end());
+    _events.insert(_events.end(), _leaves.begin(), _leaves.end());
+    _pairs.swap(_found);
+}
+
+bool PhysicsWorld::StillValid(std::uint32_t slot, std::uint32_t id) const {
+    if (slot >= _proxies.size()) return false;
+    const Proxy& p = _proxies[slot];
+    return p.id == id && p.collider && !p.collider->IsMarkedForDestruction();
+}
+
+void PhysicsWorld::Dispatch() {
+    for (std::size_t k = 0; k < _events.size(); ++k) {
+        const Event e = _events[k];
+        if (!StillValid(e.a, e.idA) || !StillValid(e.b, e.idB)) continue;
+        Collider* a = _proxies[e.a].collider;
+        Collider* b = _proxies[e.b].collider;
+        Rigidbody* bodyA = _proxies[e.a].body;
+        Rigidbody* bodyB = _proxies[e.b].body;
+        Send(e.kind, *a, bodyA, *b);
+        // The first side's callbacks may have switched either collider off.
+        if (!StillValid(e.a, e.idA) || !StillValid(e.b, e.idB)) continue;
+        Send(e.kind, *b, bodyB, *a);
+    }
+}
+
+void PhysicsWorld::Send(EventKind kind, Collider& self, Rigidbody* body, Collider& other) {
+    auto deliver = [&](GameObject& object) {
+        const auto& components = object.components();
+        // Components added by these callbacks hear of the pair from the next step on.
+        const std::size_t n = components.size();
+        for (std::size_t i = 0; i < n && i < components.size(); ++i) {
+            Component* c = components[i].get();
+            if (c->IsMarkedForDestruction()) continue;
+            switch (kind) {
+                case EventKind::Enter:
+                    c->OnTriggerEnter(other);
+                    break;
+                case EventKind::Stay:
+                    c->OnTriggerStay(other);
+                    break;
+                case EventKind::Leave:
+                    c->OnTriggerExit(other);
+                    break;
+            }
+        }
+    };
+    GameObject& object = self.gameObject();
+    deliver(object);
+    if (body && &body->gameObject() != &object && body->_world == this && !body->IsMarkedForDestruction())
+        deliver(body->gameObject());
+}
+
+// ---- queries
+// -----------------------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           std::uint32_t layerMask, RaycastHit& hit) {
+    const float length = Magnitude(direction);
+    if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance >= 0.0f)) return false;
+    const Vector3 unit = direction / length;
+    PlaceColliders();
+    bool found = false;
+    float best = maxDistance;
+    std::uint32_t bestId = 0;
+    for (std::size_t slot = 0; slot < _proxies.size(); ++slot) {
+        if (!(_flags[slot] & kLive)) continue;
+        const Proxy& p = _proxies[slot];
+        if (!(p.layerBit & layerMask)) continue;
+        if (!RayHitsBounds(_bounds[slot], origin, unit, best)) continue;
+        float t = 0.0f;
+        Vector3 normal{0.0f};
+        if (!RaycastShape(p.shape, origin, unit, best, t, normal)) continue;
+        if (found && (t > best || (t == best && p.id > bestId))) continue;
+        found = true;
+        best = t;
+        bestId = p.id;
+        hit.collider = p.collider;
+        hit.distance = t;
+        hit.point = origin + unit * t;
+        hit.normal = normal;
+    }
+    return found;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
+                                                   std::uint32_t layerMask) {
+    PlaceColliders();
+    const WorldShape probe = WorldShape::Sphere(center, radius);
+    const Bounds probeBox = probe.ComputeBounds();
+    std::vector<std::pair<std::uint32_t, Collider*>> found;
+    for (std::size_t slot = 0; slot < _proxies.size(); ++slot) {
+        if (!(_flags[slot] & kLive)) continue;
+        const Proxy& p = _proxies[slot];
+        if (!(p.layerBit & layerMask) || !probeBox.Intersects(_bounds[slot])) continue;
+        if (ShapesOverlap(probe, p.shape)) found.emplace_back(p.id, p.collider);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<Collider*> out;
+    out.reserve(found.size());
+    for (const auto& f : found) out.push_back(f.second);
+    return out;
+}
+
+}  // namespace ik

@@ -1,0 +1,182 @@
+#pragma once
+// The physics of one scene, a scene system run at each fixed step:
+//   1. rigid bodies move (velocity, gravity, forces, MovePosition), in the order they were enabled;
+//   2. every collider's shape is placed from its transform;
+//   3. trigger pairs are searched (a hashed grid, or all pairs for comparison);
+//   4. callbacks go out: every enter, then a stay for every pair that was already overlapping, then every
+//      leave; each list in the order the colliders were enabled.
+//
+// A trigger pair is a trigger collider overlapping (or touching) another collider, where at least one of the
+// two has a rigid body (a kinematic one counts); two colliders of the same body never pair. Each callback
+// goes to every component of the collider's object, and also to every component of the body's object when the
+// collider sits below its body. The other collider is passed along.
+//
+// A collider that is disabled, deactivated or destroyed (from the moment Destroy is called) leaves its pairs
+// without a leave callback; enabled again while overlapping, it enters again. A pair whose overlap ends in
+// any other way (moving apart, the trigger switch turned off, the body removed) gets its leave.
+//
+// Ray casts and overlap queries read the transforms as they stand at the call; triggers are hit too.
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Maths.h"
+#include "engine/physics/Bounds.h"
+#include "engine/physics/BroadPhaseGrid.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/WorldShape.h"
+#include "engine/scene/SceneSystem.h"
+
+namespace ik {
+
+class Collider;
+class Component;
+class GameObject;
+class Rigidbody;
+class Scene;
+
+/// Every layer in a ray-cast or overlap mask.
+inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
+
+/// The physics of one scene.
+class PhysicsWorld : public SceneSystem {
+  public:
+    static constexpr FramePhase kPhases[] = {FramePhase::FixedPhysics};
+
+    /// How the step searches trigger pairs.
+    enum class PairSearch {
+        Grid,     ///< the hashed grid (the normal way)
+        AllPairs  ///< every pair of colliders (for comparison and checks)
+    };
+
+    /// Counts of the last step.
+    struct StepStats {
+        std::size_t colliders = 0;   ///< colliders that took part
+        std::size_t examined = 0;    ///< pairs the search looked at
+        std::size_t candidates = 0;  ///< pairs whose boxes overlapped and that could pair
+        std::size_t pairs = 0;       ///< trigger pairs overlapping after the step
+        std::size_t enters = 0;
+        std::size_t stays = 0;
+        std::size_t leaves = 0;
+    };
+
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// Runs one fixed step of the scene's clock.
+    void RunPhase(FramePhase phase, Scene& scene) override;
+    /// One step of `deltaTime` seconds: bodies move, pairs are found, callbacks go out.
+    void Simulate(float deltaTime);
+
+    /// Gravity for bodies that use it (default 9.81 downwards).
+    const Vector3& gravity() const { return _gravity; }
+    void SetGravity(const Vector3& g) { _gravity = g; }
+    /// The pair search in use.
+    PairSearch pairSearch() const { return _pairSearch; }
+    void SetPairSearch(PairSearch search) { _pairSearch = search; }
+    /// Grid cell size; 0 (the default) picks one from the colliders' sizes at each step.
+    float cellSize() const { return _cellSize; }
+    void SetCellSize(float size) { _cellSize = size > 0.0f ? size : 0.0f; }
+
+    /// The nearest collider on a layer of `layerMask` that the ray enters within maxDistance. A ray that
+    /// starts inside a collider does not hit that one. `direction` need not be of unit length (zero hits
+    /// nothing).
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask,
+                 RaycastHit& hit);
+    /// Every collider on a layer of `layerMask` that overlaps or touches the sphere, in the order they were
+    /// enabled.
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
+                                         std::uint32_t layerMask = kAllLayers);
+
+    /// The body a collider moves with: its object's, or the nearest ancestor's (active and enabled).
+    Rigidbody* AttachedBody(const Collider& collider) const;
+
+    /// Colliders and bodies currently enabled in this world.
+    std::size_t colliderCount() const { return _colliderCount; }
+    std::size_t bodyCount() const { return _bodyCount; }
+    /// Trigger pairs overlapping after the last step.
+    std::size_t pairCount() const { return _pairs.size(); }
+    /// Counts of the last step.
+    const StepStats& lastStep() const { return _stats; }
+
+  private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    enum Flag : std::uint8_t { kLive = 1, kTrigger = 2, kBody = 4 };
+
+    struct Proxy {
+        Collider* collider = nullptr;  // null for a free slot
+        std::uint32_t id = 0;          // registration number, never reused
+        GameObject* owner = nullptr;
+        Rigidbody* ownBody = nullptr;  // a body on the collider's own object
+        Rigidbody* body = nullptr;     // the attached body at the last placement
+        WorldShape shape;
+        std::uint32_t layerBit = 0;
+    };
+    struct Pair {
+        std::uint64_t key;   // lower id in the high half
+        std::uint32_t a, b;  // slots of the lower and the higher id
+    };
+    enum class EventKind : std::uint8_t { Enter, Stay, Leave };
+    struct Event {
+        EventKind kind;
+        std::uint32_t a, b;
+        std::uint32_t idA, idB;
+    };
+
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void AddBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b);
+
+    void IntegrateBodies(float dt);
+    /// Places every collider's shape and refreshes its flags, box, layer and body.
+    void PlaceColliders();
+    Rigidbody* BodyOf(const Proxy& p) const;
+    float ChooseCellSize() const;
+    bool CanPair(std::uint32_t i, std::uint32_t j) const {
+        const std::uint8_t fi = _flags[i];
+        const std::uint8_t fj = _flags[j];
+        const std::uint8_t both = fi | fj;
+        return (both & kTrigger) && (both & kBody) &&
+               (_proxies[i].body != _proxies[j].body || !_proxies[i].body);
+    }
+    void FindPairs();
+    void TestPair(std::uint32_t i, std::uint32_t j);
+    void BuildEvents();
+    void Dispatch();
+    bool StillValid(std::uint32_t slot, std::uint32_t id) const;
+    void Send(EventKind kind, Collider& self, Rigidbody* body, Collider& other);
+
+    Scene& _scene;
+    Vector3 _gravity{0.0f, -9.81f, 0.0f};
+    PairSearch _pairSearch = PairSearch::Grid;
+    float _cellSize = 0.0f;
+
+    std::vector<Proxy> _proxies;       // by slot
+    std::vector<Bounds> _bounds;       // by slot, at the last placement
+    std::vector<std::uint8_t> _flags;  // by slot, at the last placement
+    std::vector<std::uint32_t> _freeSlots;
+    std::uint32_t _nextId = 1;
+    std::size_t _colliderCount = 0;
+
+    std::vector<Rigidbody*> _bodies;  // in the order enabled; null where removed
+    std::unordered_map<const GameObject*, Rigidbody*> _bodyByObject;
+    std::size_t _bodyCount = 0;
+
+    BroadPhaseGrid _grid;
+    std::vector<Pair> _pairs;    // overlapping after the last step, by key
+    std::vector<Pair> _found;    // this step's
+    std::vector<Event> _events;  // this step's callbacks: enters, then stays, then leaves
+    std::vector<Event> _stays;
+    std::vector<Event> _leaves;
+    bool _stepping = false;
+    StepStats _stats;
+};
+
+}  // namespace ik
