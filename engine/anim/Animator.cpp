@@ -111,24 +111,24 @@ void Animator::Rebind() {
     BindBones();
 }
 
+Transform* Animator::ResolveBone(HumanBone bone, bool warn) {
+    auto binding = std::find_if(_bones.begin(), _bones.end(), [&](const BoneBinding& b) { return b.bone == bone; });
+    if (binding == _bones.end() || binding->path.empty()) return FindDescendant(transform(), HumanBoneName(bone));
+    Transform* t = transform().Find(binding->path);
+    if (!t && warn) {
+        Log::Warning("animator on '{}': bone {} has no transform at '{}'", gameObject().Path(), HumanBoneName(bone),
+                     binding->path);
+    }
+    return t;
+}
+
 void Animator::BindBones() {
     if (_bonesBound) return;
     _bonesBound = true;
     _boundBones.clear();
     for (int i = 0; i < static_cast<int>(HumanBone::Count); ++i) {
         const auto bone = static_cast<HumanBone>(i);
-        Transform* t = nullptr;
-        auto binding = std::find_if(_bones.begin(), _bones.end(), [&](const BoneBinding& b) { return b.bone == bone; });
-        if (binding != _bones.end()) {
-            t = binding->path.empty() ? FindDescendant(transform(), HumanBoneName(bone)) : transform().Find(binding->path);
-            if (!t) {
-                Log::Warning("animator on '{}': bone {} has no transform at '{}'", gameObject().Path(),
-                             HumanBoneName(bone), binding->path);
-            }
-        } else {
-            t = FindDescendant(transform(), HumanBoneName(bone));
-        }
-        if (t) _boundBones.push_back({bone, t, t->localRotation()});
+        if (Transform* t = ResolveBone(bone, true)) _boundBones.push_back({bone, t, t->localRotation()});
     }
 }
 
@@ -138,12 +138,16 @@ void Animator::RestorePose() {
     }
 }
 
+// A bone made after the animator found its bones (a model assembled in code) is picked up when first asked
+// for, with its rotation at that moment as its pose.
 Transform* Animator::GetBoneTransform(HumanBone bone) {
     BindBones();
     for (const auto& b : _boundBones) {
         if (b.bone == bone) return b.transform.Get();
     }
-    return nullptr;
+    Transform* t = ResolveBone(bone, false);
+    if (t) _boundBones.push_back({bone, t, t->localRotation()});
+    return t;
 }
 
 void Animator::SetBoneLocalRotation(HumanBone bone, const Quaternion& rotation) {

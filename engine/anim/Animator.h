@@ -128,6 +128,7 @@ private:
     AnimatorController* EnsureBound();
     void Bind(AnimatorController* controller);
     void BindBones();
+    Transform* ResolveBone(HumanBone bone, bool warn);
     void RestorePose();
     void Enter(LayerRuntime& layer, int state);
     void TakeTriggerTransition(const AnimatorController::Layer& layer, LayerRuntime& runtime,
