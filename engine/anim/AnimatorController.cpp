@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <set>
+#include <map>
 
 #include "engine/anim/Animator.h"
 
