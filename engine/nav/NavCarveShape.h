@@ -1,0 +1,31 @@
+#pragma once
+// The volume a carving obstacle cuts out of a surface: a convex footprint on the ground plane and a height
+// range. Spans whose floor lies in [bottom - agent height, top] inside the footprint stop being walkable; the
+// surface then keeps agents one agent radius away from the cut.
+#include <vector>
+
+#include "engine/core/Maths.h"
+#include "engine/nav/NavInputGeometry.h"
+
+namespace ik {
+
+/// A convex prism standing on the ground plane.
+struct NavCarveShape {
+    /// The footprint, counter-clockwise seen from above, as (x, z) points.
+    std::vector<Vector2> footprint;
+    /// Lowest and highest world height of the volume.
+    float bottom = 0.0f;
+    float top = 0.0f;
+
+    /// The world bounds of the prism.
+    NavBounds Bounds() const;
+    /// The box of half-size size/2 around center, in the local space of `localToWorld`.
+    static NavCarveShape FromBox(const Matrix4x4& localToWorld, const Vector3& center, const Vector3& size);
+    /// The capsule along the local Y axis (radius and height in local units, scaled by the matrix).
+    static NavCarveShape FromCapsule(const Matrix4x4& localToWorld, const Vector3& center, float radius,
+                                     float height);
+    /// The convex hull of points on the ground plane, counter-clockwise; collinear points are dropped.
+    static std::vector<Vector2> ConvexHull(std::vector<Vector2> points);
+};
+
+}  // namespace ik

@@ -1,0 +1,443 @@
+#include "engine/nav/NavMeshAgent.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavMeshData.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+
+namespace ik {
+namespace {
+
+static_assert(sizeof(dtPolyRef) <= sizeof(std::uint64_t));
+
+constexpr int kMaxPathPolygons = 256;
+// Below this the agent counts as being at the end of its path even with no stopping distance: the crowd
+// slows agents down towards the end, so they would otherwise creep on for ever.
+constexpr float kArrivalDistance = 0.05f;
+
+Vector3 ToVector(const float* p) { return {p[0], p[1], p[2]}; }
+
+void SetCrowdTarget(dtCrowdAgent* ag, dtPolyRef ref, const float* position, bool partial) {
+    ag->targetRef = ref;
+    dtVcopy(ag->targetPos, position);
+    ag->targetPathqRef = DT_PATHQ_INVALID;
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0.0f;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->partial = partial;
+}
+
+}  // namespace
+
+void NavMeshAgent::Declare(Declaration<NavMeshAgent>& d) {
+    d.Field("_radius", &NavMeshAgent::_radius)
+        .Field("_height", &NavMeshAgent::_height)
+        .Field("_speed", &NavMeshAgent::_speed)
+        .Field("_angularSpeed", &NavMeshAgent::_angularSpeed)
+        .Field("_acceleration", &NavMeshAgent::_acceleration)
+        .Field("_stoppingDistance", &NavMeshAgent::_stoppingDistance)
+        .Field("_updatePosition", &NavMeshAgent::_updatePosition)
+        .Field("_updateRotation", &NavMeshAgent::_updateRotation)
+        .Field("_obstacleAvoidanceType", &NavMeshAgent::_obstacleAvoidanceType)
+        .Operation("ResetPath", &NavMeshAgent::ResetPath);
+}
+
+void NavMeshAgent::OnEnable() {
+    Scene* s = scene();
+    if (!s) return;
+    s->System<NavMeshSystem>().AddAgent(*this);
+    _warnedOffMesh = false;
+    TryPlace();
+}
+
+void NavMeshAgent::OnDisable() {
+    ClearPath();
+    _hasDestination = false;
+    LeaveSurface();
+    if (Scene* s = scene()) {
+        if (auto* system = s->FindSystem<NavMeshSystem>()) system->RemoveAgent(*this);
+    }
+}
+
+dtCrowdAgent* NavMeshAgent::CrowdAgent() const {
+    NavMeshSurface* surface = _surface.Get();
+    if (!surface || _slot < 0 || !surface->_crowd) return nullptr;
+    return surface->_crowd->Agent(_slot);
+}
+
+void NavMeshAgent::FillParams(dtCrowdAgentParams& params) const {
+    const float speed = _isStopped ? 0.0f : std::max(_speed, 0.0f);
+    params.radius = std::max(_radius, 0.01f);
+    params.height = std::max(_height, 0.01f);
+    params.maxAcceleration = std::max(_acceleration, 0.0f);
+    params.maxSpeed = speed;
+    params.collisionQueryRange = params.radius * 12.0f;
+    params.pathOptimizationRange = params.radius * 30.0f;
+    params.separationWeight = 2.0f;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // Avoidance samples velocities up to the speed: a standing agent has nothing to sample. Near the end of its
+    // path an agent stops avoiding, because avoidance keeps it a radius away from the surface's edge and it
+    // could never reach an end that lies there.
+    if (_obstacleAvoidanceType != ObstacleAvoidanceType::None && speed > 0.0f && !_nearEnd) {
+        params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        params.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(_obstacleAvoidanceType) - 1);
+    }
+    params.queryFilterType = 0;
+    params.userData = nullptr;
+}
+
+void NavMeshAgent::PushParams() {
+    NavMeshSurface* surface = _surface.Get();
+    if (!surface || _slot < 0 || !surface->_crowd) return;
+    dtCrowdAgentParams params{};
+    FillParams(params);
+    surface->_crowd->raw()->updateAgentParameters(_slot, &params);
+}
+
+void NavMeshAgent::SetStopped(bool stopped) {
+    _isStopped = stopped;
+    PushParams();
+}
+void NavMeshAgent::SetSpeed(float speed) {
+    _speed = speed;
+    PushParams();
+}
+void NavMeshAgent::SetAcceleration(float acceleration) {
+    _acceleration = acceleration;
+    PushParams();
+}
+void NavMeshAgent::SetRadius(float radius) {
+    _radius = radius;
+    PushParams();
+}
+void NavMeshAgent::SetHeight(float height) {
+    _height = height;
+    PushParams();
+}
+void NavMeshAgent::SetObstacleAvoidanceType(ObstacleAvoidanceType type) {
+    _obstacleAvoidanceType = type;
+    PushParams();
+}
+
+bool NavMeshAgent::TryPlace() {
+    if (_surface) return true;
+    Scene* s = scene();
+    if (!s || !isActiveAndEnabled()) return false;
+    NavMeshSystem& system = s->System<NavMeshSystem>();
+    Vector3 point;
+    NavMeshSurface* surface = system.FindSurface(transform().position(), NavMeshSystem::QueryHalfExtents(), &point);
+    if (!surface) {
+        if (!_warnedOffMesh && !system.surfaces().empty()) {
+            const Vector3 p = transform().position();
+            Log::Warning("NavMeshAgent on '{}' is not near a navigation surface at ({}, {}, {})",
+                         gameObject().Path(), p.x, p.y, p.z);
+            _warnedOffMesh = true;
+        }
+        return false;
+    }
+    const float p[3] = {point.x, point.y, point.z};
+    if (!surface->Join(*this, p)) return false;
+    ++_pathVersion;
+    WriteTransform(0.0f);
+    return true;
+}
+
+void NavMeshAgent::LeaveSurface() {
+    if (NavMeshSurface* surface = _surface.Get()) surface->Leave(*this);
+    _surface = nullptr;
+    _slot = -1;
+    _lastWritten = Vector3(std::numeric_limits<float>::quiet_NaN());
+    ++_pathVersion;
+}
+
+bool NavMeshAgent::SetDestination(const Vector3& target) {
+    if (!isActiveAndEnabled()) return false;
+    if (!_surface && !TryPlace()) return false;
+    _surface->EnsureUpToDate();
+    if (!_surface) return false;
+    return PlanPath(target);
+}
+
+bool NavMeshAgent::PlanPath(const Vector3& target) {
+    dtCrowdAgent* ag = CrowdAgent();
+    NavMeshSurface* surface = _surface.Get();
+    if (!ag || !surface) return false;
+    NavMeshData& data = *surface->_data;
+    dtNavMeshQuery* query = data.query();
+    const dtQueryFilter* filter = &data.filter();
+    ++_pathVersion;
+
+    const Vector3 extents = NavMeshSystem::QueryHalfExtents();
+    const float want[3] = {target.x, target.y, target.z};
+    const float ext[3] = {extents.x, extents.y, extents.z};
+    dtPolyRef endRef = 0;
+    float endPos[3];
+    if (dtStatusFailed(query->findNearestPoly(want, ext, filter, &endRef, endPos)) || !endRef ||
+        ag->state != DT_CROWDAGENT_STATE_WALKING || !ag->corridor.getFirstPoly()) {
+        ClearPath();
+        _hasDestination = false;
+        return false;
+    }
+    _destination = target;
+    _hasDestination = true;
+    _destinationPolygon = endRef;
+
+    // A destination that moved a little along the surface from the end of a complete path: move the end of
+    // the corridor there instead of searching again.
+    if (_hasPath && !_arrived && _status == NavMeshPathStatus::PathComplete &&
+        ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0 &&
+        ag->corridor.moveTargetPosition(endPos, query, filter)) {
+        if (ag->corridor.getLastPoly() == endRef && dtVdistSqr(ag->corridor.getTarget(), endPos) < 1e-6f) {
+            SetCrowdTarget(ag, endRef, endPos, false);
+            _pathEnd = ToVector(endPos);
+            return true;
+        }
+    }
+
+    dtPolyRef polys[kMaxPathPolygons];
+    int count = 0;
+    const dtStatus status =
+        query->findPath(ag->corridor.getFirstPoly(), endRef, ag->npos, endPos, filter, polys, &count, kMaxPathPolygons);
+    if (dtStatusFailed(status) || count == 0) {
+        ClearPath();
+        return false;
+    }
+    const bool partial = polys[count - 1] != endRef;
+    float pathEnd[3];
+    dtVcopy(pathEnd, endPos);
+    if (partial) {
+        bool over = false;
+        float closest[3];
+        if (dtStatusSucceed(query->closestPointOnPoly(polys[count - 1], endPos, closest, &over)))
+            dtVcopy(pathEnd, closest);
+    }
+    ag->corridor.setCorridor(pathEnd, polys, count);
+    ag->boundary.reset();
+    // The crowd's own re-planning aims at the end of the path found, so a partial path stays as it is.
+    SetCrowdTarget(ag, polys[count - 1], pathEnd, partial);
+    _hasPath = true;
+    _arrived = false;
+    _status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+    _pathEnd = ToVector(pathEnd);
+    return true;
+}
+
+void NavMeshAgent::ClearPath() {
+    if (CrowdAgent()) _surface->_crowd->raw()->resetMoveTarget(_slot);
+    _hasPath = false;
+    _arrived = false;
+    _status = NavMeshPathStatus::PathInvalid;
+    ++_pathVersion;
+}
+
+void NavMeshAgent::ResetPath() {
+    ClearPath();
+    _hasDestination = false;
+}
+
+bool NavMeshAgent::Warp(const Vector3& position) {
+    Scene* s = scene();
+    if (!s || !isActiveAndEnabled()) return false;
+    Vector3 point;
+    NavMeshSurface* surface = s->System<NavMeshSystem>().FindSurface(position, NavMeshSystem::QueryHalfExtents(), &point);
+    if (!surface) return false;
+    ClearPath();
+    _hasDestination = false;
+    LeaveSurface();
+    const float p[3] = {point.x, point.y, point.z};
+    if (!surface->Join(*this, p)) return false;
+    WriteTransform(0.0f);
+    return true;
+}
+
+Vector3 NavMeshAgent::destination() const { return _hasDestination ? _destination : nextPosition(); }
+
+bool NavMeshAgent::pathPending() const {
+    const dtCrowdAgent* ag = CrowdAgent();
+    if (!ag) return false;
+    return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+           ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+NavMeshPathStatus NavMeshAgent::pathStatus() const { return _hasPath ? _status : NavMeshPathStatus::PathInvalid; }
+
+const NavMeshPath& NavMeshAgent::path() {
+    if (NavMeshSurface* surface = _surface.Get()) surface->EnsureUpToDate();
+    if (_cachedVersion == _pathVersion) return _cachedPath;
+    _cachedVersion = _pathVersion;
+    _cachedPath.Clear();
+    if (!_hasPath) return _cachedPath;
+    _cachedPath.status = _status;
+    dtCrowdAgent* ag = CrowdAgent();
+    if (!ag || _arrived || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->corridor.getPathCount() == 0) {
+        // Arrived (or waiting for the crowd): the rest of the way is the straight line to the end.
+        _cachedPath.corners = {nextPosition(), _pathEnd};
+        return _cachedPath;
+    }
+    NavMeshData& data = *_surface->_data;
+    float corners[kMaxPathPolygons * 3];
+    int count = 0;
+    data.query()->findStraightPath(ag->corridor.getPos(), ag->corridor.getTarget(), ag->corridor.getPath(),
+                                   ag->corridor.getPathCount(), corners, nullptr, nullptr, &count,
+                                   kMaxPathPolygons, 0);
+    for (int i = 0; i < count; ++i) _cachedPath.corners.push_back(ToVector(&corners[i * 3]));
+    return _cachedPath;
+}
+
+Vector3 NavMeshAgent::steeringTarget() {
+    const NavMeshPath& p = path();
+    if (p.corners.size() >= 2) return p.corners[1];
+    if (p.corners.size() == 1) return p.corners[0];
+    return nextPosition();
+}
+
+float NavMeshAgent::remainingDistance() {
+    if (!_hasPath) return 0.0f;
+    if (pathPending()) return std::numeric_limits<float>::infinity();
+    return path().Length();
+}
+
+Vector3 NavMeshAgent::velocity() const {
+    const dtCrowdAgent* ag = CrowdAgent();
+    return ag ? ToVector(ag->vel) : Vector3(0.0f);
+}
+
+Vector3 NavMeshAgent::nextPosition() const {
+    const dtCrowdAgent* ag = CrowdAgent();
+    return ag ? ToVector(ag->npos) : transform().position();
+}
+
+bool NavMeshAgent::isOnNavMesh() const {
+    const dtCrowdAgent* ag = CrowdAgent();
+    return ag && ag->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+void NavMeshAgent::FollowObject() {
+    dtCrowdAgent* ag = CrowdAgent();
+    if (!ag) return;
+    Vector3 point;
+    std::uint64_t polygon = 0;
+    if (!_surface->NearestPoint(transform().position(), NavMeshSystem::QueryHalfExtents(), point, &polygon)) {
+        // Taken off the surface: wait until the object is near one again.
+        ClearPath();
+        LeaveSurface();
+        return;
+    }
+    const float p[3] = {point.x, point.y, point.z};
+    ag->corridor.reset(static_cast<dtPolyRef>(polygon), p);
+    dtVcopy(ag->npos, p);
+    dtVset(ag->vel, 0, 0, 0);
+    dtVset(ag->dvel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+    ag->boundary.reset();
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    if (_hasPath && !_arrived && _hasDestination) {
+        PlanPath(_destination);
+    } else if (_hasPath) {
+        _surface->_crowd->raw()->resetMoveTarget(_slot);
+    }
+    ++_pathVersion;
+    WriteTransform(0.0f);
+}
+
+void NavMeshAgent::Reseat() {
+    dtCrowdAgent* ag = CrowdAgent();
+    if (!ag) return;
+    Vector3 point;
+    std::uint64_t polygon = 0;
+    if (!_surface->NearestPoint(ToVector(ag->npos), NavMeshSystem::QueryHalfExtents(), point, &polygon)) {
+        ClearPath();
+        LeaveSurface();
+        return;
+    }
+    const float p[3] = {point.x, point.y, point.z};
+    ag->corridor.reset(static_cast<dtPolyRef>(polygon), p);
+    dtVcopy(ag->npos, p);
+    ag->boundary.reset();
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    if (_hasPath && !_arrived && _hasDestination) {
+        PlanPath(_destination);
+    } else {
+        _surface->_crowd->raw()->resetMoveTarget(_slot);
+    }
+    ++_pathVersion;
+    WriteTransform(0.0f);
+}
+
+void NavMeshAgent::BeforeCrowdUpdate() {
+    if (!_updatePosition || std::isnan(_lastWritten.x)) return;
+    if (SqrMagnitude(transform().position() - _lastWritten) > 1e-6f) FollowObject();
+}
+
+void NavMeshAgent::AfterCrowdUpdate(float dt) {
+    dtCrowdAgent* ag = CrowdAgent();
+    if (!ag) return;
+    ++_pathVersion;
+    if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        ClearPath();
+    } else if (_hasPath && !_arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+               ag->corridor.getPathCount() > 0) {
+        _status = ag->corridor.getLastPoly() == static_cast<dtPolyRef>(_destinationPolygon)
+                      ? NavMeshPathStatus::PathComplete
+                      : NavMeshPathStatus::PathPartial;
+        // Arrival: the end of the path is among the next few corners and no farther than the stopping distance.
+        NavMeshData& data = *_surface->_data;
+        float corners[4 * 3];
+        unsigned char flags[4];
+        dtPolyRef polys[4];
+        const int n = ag->corridor.findCorners(corners, flags, polys, 4, data.query(), &data.filter());
+        bool nearEnd = false;
+        if (n == 0 || (flags[n - 1] & DT_STRAIGHTPATH_END)) {
+            float rest = 0.0f;
+            const float* previous = ag->npos;
+            for (int i = 0; i < n; ++i) {
+                rest += dtVdist(previous, &corners[i * 3]);
+                previous = &corners[i * 3];
+            }
+            if (rest <= std::max(_stoppingDistance, kArrivalDistance)) {
+                _arrived = true;
+                _surface->_crowd->raw()->resetMoveTarget(_slot);
+            }
+            nearEnd = rest < _radius * 2.0f;
+        }
+        if (nearEnd != _nearEnd) {
+            _nearEnd = nearEnd;
+            PushParams();
+        }
+    } else if (_nearEnd) {
+        _nearEnd = false;
+        PushParams();
+    }
+    WriteTransform(dt);
+}
+
+void NavMeshAgent::WriteTransform(float dt) {
+    const dtCrowdAgent* ag = CrowdAgent();
+    if (!ag) return;
+    if (_updatePosition) {
+        transform().SetPosition(ToVector(ag->npos));
+        _lastWritten = transform().position();
+    }
+    if (_updateRotation && dt > 0.0f) {
+        const Vector3 heading(ag->vel[0], 0.0f, ag->vel[2]);
+        if (SqrMagnitude(heading) > 1e-4f) {
+            transform().SetRotation(
+                RotateTowards(transform().rotation(), LookRotation(heading), _angularSpeed * dt));
+        }
+    }
+}
+
+}  // namespace ik

@@ -1,0 +1,90 @@
+#pragma once
+// A tiled Detour mesh built from input geometry, with carved volumes that can be added and removed. Changing a
+// carve only marks the tiles it reaches; RebuildDirtyTiles rebuilds those tiles and nothing else.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/nav/NavBuildSettings.h"
+#include "engine/nav/NavCarveShape.h"
+#include "engine/nav/NavInputGeometry.h"
+#include "engine/nav/NavTileBuilder.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace ik {
+
+/// The navigation mesh of one surface.
+class NavMeshData {
+public:
+    NavMeshData();
+    ~NavMeshData();
+    NavMeshData(const NavMeshData&) = delete;
+    NavMeshData& operator=(const NavMeshData&) = delete;
+
+    /// Builds every tile from the geometry with the carves already set. On failure returns false and says why;
+    /// tiles that failed are left out and the rest is usable.
+    bool Build(const NavBuildSettings& settings, NavInputGeometry geometry, std::string& error);
+
+    /// Adds or replaces the carve with this key; the tiles it reaches (before and after) become dirty.
+    void SetCarve(std::uint64_t key, const NavCarveShape& shape);
+    /// Removes a carve; the tiles it reached become dirty.
+    void RemoveCarve(std::uint64_t key);
+    /// True when a carve with this key is set.
+    bool HasCarve(std::uint64_t key) const { return _carves.contains(key); }
+    /// Number of carves set.
+    std::size_t carveCount() const { return _carves.size(); }
+
+    /// True when some tiles wait for a rebuild.
+    bool dirty() const { return !_dirtyTiles.empty(); }
+    /// Rebuilds the tiles marked since the last call; returns how many were rebuilt.
+    int RebuildDirtyTiles();
+
+    /// True after a build that produced a Detour mesh (possibly with no tile).
+    bool built() const { return _mesh != nullptr; }
+    dtNavMesh* navMesh() const { return _mesh; }
+    /// The query object for path searches on this mesh (4096 search nodes).
+    dtNavMeshQuery* query() const { return _query; }
+    /// The filter every search uses: walkable polygons only.
+    const dtQueryFilter& filter() const { return *_filter; }
+    const NavBuildSettings& settings() const { return _settings; }
+    const NavInputGeometry& geometry() const { return _geometry; }
+
+    /// Tiles in the grid along x and z.
+    int tilesX() const { return _tilesX; }
+    int tilesZ() const { return _tilesZ; }
+    /// Tiles that hold polygons, and their polygons.
+    int tileCount() const;
+    int polygonCount() const;
+    /// Counts every tile rebuilt since the first build (tests and benchmarks read it).
+    std::uint64_t tileRebuilds() const { return _tileRebuilds; }
+    /// Bumped whenever a tile is replaced: polygon references from before may be stale.
+    std::uint64_t version() const { return _version; }
+
+private:
+    void MarkDirty(const NavBounds& bounds);
+    void BuildTile(int tx, int tz, std::string* error);
+    void Free();
+
+    NavBuildSettings _settings;
+    NavInputGeometry _geometry;
+    std::unique_ptr<NavTileBuilder> _builder;
+    std::unique_ptr<dtQueryFilter> _filter;
+    dtNavMesh* _mesh = nullptr;
+    dtNavMeshQuery* _query = nullptr;
+    Vector3 _origin{0.0f};
+    int _tilesX = 0;
+    int _tilesZ = 0;
+    std::map<std::uint64_t, NavCarveShape> _carves;
+    std::set<std::pair<int, int>> _dirtyTiles;
+    std::uint64_t _tileRebuilds = 0;
+    std::uint64_t _version = 0;
+};
+
+}  // namespace ik

@@ -1,0 +1,82 @@
+#pragma once
+// A navigation obstacle: a box or an upright capsule in the object's local space. While it is enabled, a
+// carving obstacle cuts its volume out of every surface it stands on (only the tiles it reaches are rebuilt,
+// before the next query); one that does not carve stands in the crowd so that agents steer around it.
+// Moving, turning or scaling its object by more than the move threshold cuts it again at the new place.
+#include <array>
+#include <cstdint>
+
+#include "engine/core/Maths.h"
+#include "engine/nav/NavCarveShape.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Declaration.h"
+
+namespace ik {
+
+/// A box or capsule that agents cannot walk through.
+class NavMeshObstacle : public Component {
+public:
+    /// The obstacle's shape.
+    enum class Shape { Box, Capsule };
+
+    /// Designer fields: "_shape", "_center", "_size" (box), "_radius", "_height" (capsule), "_carve",
+    /// "_moveThreshold".
+    static void Declare(Declaration<NavMeshObstacle>& d);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    Shape shape() const { return _shape; }
+    void SetShape(Shape shape);
+    const Vector3& center() const { return _center; }
+    void SetCenter(const Vector3& center);
+    /// The box's full size in local space.
+    const Vector3& size() const { return _size; }
+    void SetSize(const Vector3& size);
+    /// The capsule's radius and full height in local space (along local Y).
+    float radius() const { return _radius; }
+    void SetRadius(float radius);
+    float height() const { return _height; }
+    void SetHeight(float height);
+    /// True when it cuts the surface; false when it only stands in the crowd.
+    bool carving() const { return _carve; }
+    void SetCarving(bool carve);
+    /// How far the object may move before the cut follows.
+    float moveThreshold() const { return _moveThreshold; }
+    void SetMoveThreshold(float threshold) { _moveThreshold = threshold; }
+
+    /// The volume in world space, as it is now.
+    NavCarveShape WorldShape() const;
+    /// The key the surfaces file this obstacle under.
+    std::uint64_t Key() const;
+
+private:
+    friend class NavMeshSystem;
+    friend class NavMeshSurface;
+
+    /// Tells the surfaces about a change (when enabled).
+    void Changed();
+    /// True when the object moved, turned or scaled enough since the last cut.
+    bool MovedSinceApplied() const;
+    void NoteApplied();
+
+    Shape _shape = Shape::Box;
+    Vector3 _center{0.0f};
+    Vector3 _size{1.0f};
+    float _radius = 0.5f;
+    float _height = 2.0f;
+    bool _carve = true;
+    float _moveThreshold = 0.1f;
+
+    bool _registered = false;
+    Vector3 _appliedPosition{0.0f};
+    Quaternion _appliedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 _appliedScale{1.0f};
+};
+
+template <>
+struct EnumNames<NavMeshObstacle::Shape> {
+    static constexpr std::array names{"Box", "Capsule"};
+};
+
+}  // namespace ik
