@@ -163,4 +163,5 @@ Matrix4x4 MatrixLerp(const Matrix4x4& src, const Matrix4x4& to, float time);
 }  // namespace Extensions
 }  // namespace ik
 
+#include "foundation/ExtensionsPhysics.h"
 #include "foundation/ExtensionsScene.h"

@@ -1,0 +1,44 @@
+#include "foundation/ExtensionsPhysics.h"
+
+#include <cmath>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace ik::Extensions {
+
+Vector3 ThrowVelocity(const Vector3& from, const Vector3& target, float maxHeight, bool sideways) {
+    // Up to the top, then down to the target's height: the two halves of the flight time.
+    const float rise = target.y - from.y;
+    const float time = std::sqrt(2.0f * maxHeight / kThrowGravity) +
+                       std::sqrt(2.0f * (maxHeight - rise) / kThrowGravity);
+    const float x = sideways ? (target.x - from.x) / time : 0.0f;
+    return {x, std::sqrt(2.0f * kThrowGravity * maxHeight), (target.z - from.z) / time};
+}
+
+void Throw2D(Transform& transform, const Vector3& TargetPosition, float maxHeight) {
+    if (auto* body = transform.GetComponent<Rigidbody>()) Throw(transform, *body, TargetPosition, maxHeight);
+}
+
+void Throw3D(Transform& transform, const Vector3& TargetPosition, float maxHeight) {
+    auto* body = transform.GetComponent<Rigidbody>();
+    if (!body) return;
+    body->AddForce(ThrowVelocity(transform.position(), TargetPosition, maxHeight, true), ForceMode::VelocityChange);
+}
+
+void Throw(Transform& transform, Rigidbody& myRigidbody, const Vector3& TargetPosition, float maxHeight) {
+    myRigidbody.AddForce(ThrowVelocity(transform.position(), TargetPosition, maxHeight, false),
+                         ForceMode::VelocityChange);
+}
+
+namespace {
+void Freeze(Rigidbody& body, RigidbodyConstraints freezes) { body.constraints = body.constraints | freezes; }
+}  // namespace
+
+void LockRotation(Rigidbody& body, bool, bool, bool) { Freeze(body, RigidbodyConstraints::FreezeRotation); }
+void LockRotation(Rigidbody& body, bool) { Freeze(body, RigidbodyConstraints::FreezeRotation); }
+void LockPosition(Rigidbody& body, bool, bool, bool) { Freeze(body, RigidbodyConstraints::FreezePosition); }
+void LockPosition(Rigidbody& body, bool) { Freeze(body, RigidbodyConstraints::FreezePosition); }
+void Lock(Rigidbody& body, bool) { body.constraints = RigidbodyConstraints::FreezeAll; }
+
+}  // namespace ik::Extensions
