@@ -1,0 +1,157 @@
+#pragma once
+// The device's player-preference storage: a flat, persistent string-to-string store.
+//
+// Reads are served from an in-memory copy loaded when the store opens. Writes update that copy at once and are
+// queued for a writer thread that owns the store's one SQLite connection and commits them in small
+// transactions, so the game thread never waits on the disk (a WAL checkpoint can hold a commit for most of a
+// frame). Save waits until everything queued so far is committed.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/storage/PrefsDatabase.h"
+
+namespace ik {
+
+/// A persistent string key/value store with an in-memory copy and a background writer.
+class PlayerPrefs {
+public:
+    /// Receives the store's log lines ("#PlayerPrefs: ..."), always on the thread that uses the store.
+    using LogSink = std::function<void(std::string_view line)>;
+
+    /// How the store came up.
+    enum class OpenState {
+        Loaded,      ///< an existing database was loaded
+        Created,     ///< there was no database; a new one was made
+        Recovered,   ///< a damaged or foreign file was moved aside and a new database was made
+        MemoryOnly,  ///< no database could be used: values live in memory only and are lost at exit
+    };
+
+    /// Settings of Open.
+    struct Options {
+        std::string fileName = "prefs.sqlite3";  ///< the database file inside the folder
+        LogSink log;                             ///< where log lines go; empty means the engine log
+        size_t changesPerTransaction = 256;      ///< the most changes the writer puts in one transaction
+        /// How long the writer lets changes gather after the first one before committing them; Save and
+        /// closing cut it short. Bounds how old an uncommitted change can get, far below the 50 ms that a
+        /// change may wait before it must be on disk.
+        std::chrono::milliseconds gatherTime{5};
+        /// WAL size in pages at which the writer checkpoints once no change is waiting.
+        int checkpointPages = 1000;
+        /// WAL size in pages at which the writer checkpoints even with changes waiting.
+        int forcedCheckpointPages = 8000;
+    };
+
+    /// Opens the store kept in `folder` (created when missing). A store already open on the same file in
+    /// this process is returned as is. Never fails: without a usable database the store runs in memory.
+    static std::shared_ptr<PlayerPrefs> Open(const std::filesystem::path& folder, Options options);
+
+    /// Open with the default options.
+    static std::shared_ptr<PlayerPrefs> Open(const std::filesystem::path& folder);
+
+    /// The process-wide store the game uses; opened in DataFolder::Resolve() at first use unless one was set.
+    static PlayerPrefs& Default();
+
+    /// Makes `prefs` the process-wide store (empty: the next Default() opens the user's folder again).
+    /// Returns the store it replaces.
+    static std::shared_ptr<PlayerPrefs> SetDefault(std::shared_ptr<PlayerPrefs> prefs);
+
+    /// Saves the process-wide store if one is open; for application pause and exit.
+    static void SaveDefault();
+
+    PlayerPrefs(const PlayerPrefs&) = delete;
+    PlayerPrefs& operator=(const PlayerPrefs&) = delete;
+
+    /// Commits everything queued, stops the writer and closes the database.
+    ~PlayerPrefs();
+
+    /// The value under `key`, or `defaultValue` when there is none.
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    /// The value under `key`, or nothing when there is none.
+    std::optional<std::string> Find(std::string_view key) const;
+
+    /// Stores `value` under `key`.
+    void SetString(std::string_view key, std::string_view value);
+
+    /// Whether an entry exists under `key`.
+    bool HasKey(std::string_view key) const;
+
+    /// Removes the entry under `key`, if any.
+    void DeleteKey(std::string_view key);
+
+    /// Removes every entry.
+    void DeleteAll();
+
+    /// Waits until every change made so far is committed to disk.
+    void Save();
+
+    /// Every entry, sorted by key.
+    std::vector<std::pair<std::string, std::string>> Entries() const;
+
+    /// How the store came up.
+    OpenState State() const { return _state; }
+
+    /// Whether changes reach a database (false when running in memory only).
+    bool IsPersistent() const { return _state != OpenState::MemoryOnly; }
+
+    /// The database file (also set when running in memory only, for messages).
+    const std::filesystem::path& DatabasePath() const { return _path; }
+
+private:
+    using Change = PrefsDatabase::Change;
+
+    PlayerPrefs(std::filesystem::path path, Options options);
+
+    void OpenDatabase(const std::filesystem::path& folder);
+    bool QueueLocked(Change change);
+    void WriterLoop();
+    void CheckpointIfDue();
+    void Coalesce(std::deque<Change>& changes, size_t begin, size_t end, std::vector<Change>& out);
+    void Log(std::string_view text) const;
+    void DeferLog(std::string text);
+    void EmitDeferredLog();
+
+    std::filesystem::path _path;
+    Options _options;
+    OpenState _state = OpenState::MemoryOnly;
+
+    mutable std::mutex _mutex;            // guards everything below up to the writer-only fields
+    PrefsDatabase::EntryMap _entries;     // the in-memory copy every read comes from
+    std::deque<Change> _queue;            // changes not yet taken by the writer (a deque: growing it never
+                                          // moves what is queued, so no set pays for a big copy)
+    uint64_t _queued = 0;                 // sequence number of the last queued change
+    uint64_t _committed = 0;              // sequence number of the last change the writer finished
+    bool _stopping = false;
+    int _flushWaiters = 0;                // Save calls waiting: the writer stops gathering for them
+    std::condition_variable _wake;        // the writer waits here for changes
+    std::condition_variable _flushed;     // Save waits here for the writer
+    std::vector<std::string> _deferredLog;  // lines the writer left for the game thread
+    std::atomic<bool> _hasDeferredLog{false};
+
+    std::atomic<int> _gameCpu{-1};        // the processor the store's user last ran on
+
+    // Writer thread only.
+    int _avoidedCpu = -1;
+    PrefsDatabase _database;
+    std::unordered_set<std::string_view> _seen;
+    std::vector<size_t> _kept;
+    size_t _failedCommits = 0;
+    size_t _failedCheckpoints = 0;
+    std::thread _writer;
+};
+
+}  // namespace ik
