@@ -1,6 +1,8 @@
 #include "foundation/ExtensionsScene.h"
 
 #include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace ik::Extensions {
@@ -20,6 +22,18 @@ Component* CopyComponent(GameObject& destination, const Component& original) {
     Component& made = destination.Attach(type->create());
     type->CopyFields(type->toTyped(&made), type->toTyped(const_cast<Component*>(&original)), CloneMap{});
     return &made;
+}
+
+float GetPathRemainingDistance(NavMeshAgent& navMeshAgent) {
+    if (navMeshAgent.pathPending()) return -1.0f;
+    return GetPathRemainingDistance(navMeshAgent.path(), false);
+}
+
+float GetPathRemainingDistance(const NavMeshPath& path, bool pathPending) {
+    if (pathPending || path.status == NavMeshPathStatus::PathInvalid || path.corners.empty()) return -1.0f;
+    float distance = 0.0f;
+    for (std::size_t i = 1; i < path.corners.size(); ++i) distance += Distance(path.corners[i - 1], path.corners[i]);
+    return distance;
 }
 
 }  // namespace ik::Extensions

@@ -1,11 +1,16 @@
 #pragma once
-// Extension helpers on scene objects and components: layer masks and copying a component's designer-set
-// fields onto another object.
+// Extension helpers on scene objects and components: layer masks, copying a component's designer-set
+// fields onto another object, and what is left of a navigation agent's path.
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/nav/NavMeshPath.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+
+namespace ik {
+class NavMeshAgent;
+}
 
 namespace ik::Extensions {
 
@@ -24,5 +29,11 @@ template <class T>
 T* CopyComponent(GameObject& destination, const T& original) {
     return dynamic_cast<T*>(CopyComponent(destination, static_cast<const Component&>(original)));
 }
+
+/// The length of the agent's path: the straight distances between its corners added up (0 for a single
+/// corner); -1 while the path is pending, when it is invalid or when it has no corners.
+float GetPathRemainingDistance(NavMeshAgent& navMeshAgent);
+/// The same for a path and its pending flag.
+float GetPathRemainingDistance(const NavMeshPath& path, bool pathPending);
 
 }  // namespace ik::Extensions

@@ -34,9 +34,11 @@ DecimalDigits NumberText::FromDouble(double value, int significantDigits) {
     const int wholeCount = exponent + 1;  // digits before the decimal point
     if (wholeCount <= 0) {
         d.whole = "0";
-        d.fraction = std::string(static_cast<std::size_t>(-wholeCount), '0') + digits;
+        d.fraction.assign(static_cast<std::size_t>(-wholeCount), '0');
+        d.fraction += digits;
     } else if (static_cast<std::size_t>(wholeCount) >= digits.size()) {
-        d.whole = digits + std::string(static_cast<std::size_t>(wholeCount) - digits.size(), '0');
+        d.whole = digits;
+        d.whole.append(static_cast<std::size_t>(wholeCount) - digits.size(), '0');
     } else {
         d.whole = digits.substr(0, static_cast<std::size_t>(wholeCount));
         d.fraction = digits.substr(static_cast<std::size_t>(wholeCount));
