@@ -1,0 +1,92 @@
+#pragma once
+// Geometry in an object's local space: vertex positions with optional normals, texture coordinates and
+// colours, and one or more index lists (sub-meshes), each drawn as triangles or as lines. Every change bumps
+// `version()`, which tells the renderer to upload the mesh again.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Maths.h"
+#include "engine/graphics/Bounds.h"
+
+namespace ik {
+
+/// How an index list is drawn.
+enum class MeshTopology {
+    Triangles,  ///< every three indices make a triangle, clockwise seen from its front
+    Lines,      ///< every two indices make a line segment
+};
+
+/// The built-in shapes.
+enum class PrimitiveType { None, Cube, Sphere, Cylinder, Capsule, Plane, Quad };
+
+/// Vertex data and index lists.
+class Mesh {
+public:
+    /// A name for messages and the debug dump.
+    std::string name;
+
+    Mesh() = default;
+    explicit Mesh(std::string meshName) : name(std::move(meshName)) {}
+
+    const std::vector<Vector3>& vertices() const { return _vertices; }
+    const std::vector<Vector3>& normals() const { return _normals; }
+    const std::vector<Vector2>& uv() const { return _uv; }
+    const std::vector<Color>& colors() const { return _colors; }
+
+    /// Replaces the positions; the bounds follow them.
+    void SetVertices(std::vector<Vector3> vertices);
+    /// Replaces the normals (empty, or one per vertex).
+    void SetNormals(std::vector<Vector3> normals);
+    /// Replaces the texture coordinates (empty, or one per vertex).
+    void SetUVs(std::vector<Vector2> uv);
+    /// Replaces the vertex colours (empty, or one per vertex).
+    void SetColors(std::vector<Color> colors);
+
+    /// Number of index lists.
+    int subMeshCount() const { return static_cast<int>(_subMeshes.size()); }
+    /// Sets the number of index lists (new ones are empty triangle lists).
+    void SetSubMeshCount(int count);
+    /// Replaces one index list and its topology; the list count grows to hold `subMesh`.
+    void SetIndices(std::vector<std::uint32_t> indices, MeshTopology topology, int subMesh = 0);
+    /// Shortcut for a triangle list.
+    void SetTriangles(std::vector<std::uint32_t> triangles, int subMesh = 0) {
+        SetIndices(std::move(triangles), MeshTopology::Triangles, subMesh);
+    }
+    /// The indices of one list (empty for a list that does not exist).
+    const std::vector<std::uint32_t>& GetIndices(int subMesh = 0) const;
+    /// The topology of one list.
+    MeshTopology GetTopology(int subMesh = 0) const;
+
+    /// Area-weighted smooth normals from the triangle lists.
+    void RecalculateNormals();
+    /// Bounds of the positions (kept up to date by SetVertices).
+    const Bounds& bounds() const { return _bounds; }
+    /// Empties everything.
+    void Clear();
+    /// True when every index of every list refers to an existing vertex and every attribute list is empty
+    /// or matches the vertex count.
+    bool IsValid() const;
+
+    /// Counts changes; the renderer re-uploads when it differs from what it has.
+    std::uint64_t version() const { return _version; }
+
+private:
+    struct SubMesh {
+        std::vector<std::uint32_t> indices;
+        MeshTopology topology = MeshTopology::Triangles;
+    };
+    void Touch() { ++_version; }
+
+    std::vector<Vector3> _vertices;
+    std::vector<Vector3> _normals;
+    std::vector<Vector2> _uv;
+    std::vector<Color> _colors;
+    std::vector<SubMesh> _subMeshes;
+    Bounds _bounds;
+    std::uint64_t _version = 1;
+};
+
+}  // namespace ik
