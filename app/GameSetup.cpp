@@ -4,6 +4,13 @@
 #include <vector>
 
 #include "app/sandbox/SandboxComponents.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/fx/FxComponents.h"
+#include "engine/graphics/GraphicsComponents.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/path/PathComponents.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/scene/Asset.h"
 
 namespace ik::app {
@@ -18,6 +25,13 @@ void RegisterAllComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterPhysicsComponents();
+    RegisterNavComponents();
+    RegisterAnimComponents();
+    RegisterFxComponents();
+    RegisterAudioComponents();
+    RegisterPathComponents();
+    RegisterGraphicsComponents();
     sandbox::RegisterSandboxComponents();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Small stateless helpers on transforms, vectors, colours, lists, numbers and text, plus routine and
 // matrix helpers. Numbers are written in the invariant culture. The helpers that need physics, cameras,
-// navigation or tweens live beside these in the ExtensionsPhysics, ExtensionsScene and ExtensionsMotion
-// headers, which this header includes, all in the same namespace.
+// navigation or tweens live beside these, in the same namespace: ExtensionsPhysics.h and ExtensionsScene.h
+// (included here), ExtensionsMotion.h (camera blends, moving along a path) and ExtensionsRendering.h
+// (renderer bounds), which are included where they are used.
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
