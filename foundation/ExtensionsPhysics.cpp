@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/graphics/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -40,5 +43,14 @@ void LockRotation(Rigidbody& body, bool) { Freeze(body, RigidbodyConstraints::Fr
 void LockPosition(Rigidbody& body, bool, bool, bool) { Freeze(body, RigidbodyConstraints::FreezePosition); }
 void LockPosition(Rigidbody& body, bool) { Freeze(body, RigidbodyConstraints::FreezePosition); }
 void Lock(Rigidbody& body, bool) { body.constraints = RigidbodyConstraints::FreezeAll; }
+
+Vector3 MousePosition(const Camera& mainCamera, int32_t layerMask) {
+    const Ray ray = mainCamera.ScreenPointToRay(Input::mousePosition());
+    RaycastHit hit;
+    if (Physics::Raycast(ray.origin, ray.direction, kMouseRayLength, static_cast<std::uint32_t>(layerMask), hit)) {
+        return hit.point;
+    }
+    return vec3::zero;
+}
 
 }  // namespace ik::Extensions

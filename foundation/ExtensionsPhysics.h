@@ -1,10 +1,14 @@
 #pragma once
-// Extension helpers on rigid bodies: ballistic throws toward a target and axis freezes.
+// Extension helpers on physics: ballistic throws toward a target, axis freezes, and the point of the scene
+// under the pointer.
+#include <cstdint>
+
 #include "engine/core/Maths.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace ik {
 
+class Camera;
 class Transform;
 
 namespace Extensions {
@@ -33,6 +37,12 @@ void LockPosition(Rigidbody& body, bool x, bool y, bool z);
 void LockPosition(Rigidbody& body, bool flag);
 /// Freezes position and rotation on every axis (the flag is not read).
 void Lock(Rigidbody& body, bool flag);
+
+/// How far MousePosition looks into the scene.
+inline constexpr float kMouseRayLength = 500.0f;
+/// The point where the ray from `mainCamera` through the pointer's screen position first meets a collider
+/// on a layer of `layerMask` within kMouseRayLength; the zero vector when it meets none.
+Vector3 MousePosition(const Camera& mainCamera, int32_t layerMask);
 
 }  // namespace Extensions
 }  // namespace ik

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/scene/Scene.h"
 
@@ -128,6 +133,96 @@ TEST_F(ExtensionsPhysicsTest, LocksFreezeWholeGroupsWhateverTheFlags) {
         body.constraints = c.before;
         c.op(body);
         EXPECT_EQ(body.constraints, c.after) << c.name;
+    }
+}
+
+class ExtensionsMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterPhysicsComponents();
+        scene.MakeActive();
+        Input::Reset();
+        Screen::SetSize(1000, 2000);
+        GameObject& o = scene.CreateObject("camera");
+        camera = &o.AddComponent<Camera>();
+    }
+    void TearDown() override {
+        Input::Reset();
+        Screen::Reset();
+    }
+    BoxCollider& Box(const char* name, const Vector3& center, const Vector3& size, int layer = 0) {
+        GameObject& o = scene.CreateObject(name);
+        o.transform().SetPosition(center);
+        o.SetLayer(layer);
+        auto& box = o.AddComponent<BoxCollider>();
+        box.size = size;
+        return box;
+    }
+    Vector3 PointUnder(const Vector2& screen, int32_t mask) {
+        Input::NewFrame();
+        Input::SetMousePosition(screen);
+        return ext::MousePosition(*camera, mask);
+    }
+
+    Scene scene;
+    Camera* camera = nullptr;
+};
+
+TEST_F(ExtensionsMouseTest, FindsThePointUnderThePointerOnTheMaskedLayers) {
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20}, 3);  // reaches z = 10
+    camera->transform().SetPosition({0, 10, -10});
+    camera->transform().SetRotation(Euler(45, 0, 0));  // looking down at the origin
+    scene.Step(0.02f);
+    struct Case {
+        const char* name;
+        Vector2 screen;
+        int32_t mask;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"centre, ground's layer", {500, 1000}, 1 << 3, true},
+        {"centre, every layer", {500, 1000}, -1, true},
+        {"centre, other layers", {500, 1000}, ~(1 << 3), false},
+        {"lower left", {100, 300}, 1 << 3, true},
+        {"top of the screen looks over the ground's edge", {500, 2000}, -1, false},
+    };
+    for (const Case& c : cases) {
+        const Vector3 p = PointUnder(c.screen, c.mask);
+        if (!c.hits) {
+            EXPECT_EQ(p, vec3::zero) << c.name;
+            continue;
+        }
+        const Ray ray = camera->ScreenPointToRay(c.screen);
+        const float along = -ray.origin.y / ray.direction.y;  // where the ray meets the ground's top
+        const Vector3 expected = ray.GetPoint(along);
+        EXPECT_NEAR(p.x, expected.x, 1e-3f) << c.name;
+        EXPECT_NEAR(p.y, 0.0f, 1e-3f) << c.name;
+        EXPECT_NEAR(p.z, expected.z, 1e-3f) << c.name;
+    }
+}
+
+TEST_F(ExtensionsMouseTest, LooksNoFurtherThanFiveHundredUnits) {
+    struct Case {
+        float wallZ;
+        bool hits;
+    };
+    for (const Case& c : {Case{100, true}, Case{499, true}, Case{502, false}, Case{800, false}}) {
+        Scene inner;
+        inner.MakeActive();
+        GameObject& eye = inner.CreateObject("camera");
+        Camera& cam = eye.AddComponent<Camera>();
+        GameObject& wall = inner.CreateObject("wall");
+        wall.transform().SetPosition({0, 0, c.wallZ + 0.5f});
+        wall.AddComponent<BoxCollider>().size = {50, 50, 1};
+        inner.Step(0.02f);
+        Input::NewFrame();
+        Input::SetMousePosition({500, 1000});
+        const Vector3 p = ext::MousePosition(cam, -1);
+        if (c.hits) {
+            EXPECT_NEAR(p.z, c.wallZ, 1e-3f) << c.wallZ;
+        } else {
+            EXPECT_EQ(p, vec3::zero) << c.wallZ;
+        }
     }
 }
 
