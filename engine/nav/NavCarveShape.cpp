@@ -57,6 +57,38 @@ std::vector<Vector2> NavCarveShape::ConvexHull(std::vector<Vector2> points) {
     return hull;
 }
 
+NavCarveShape NavCarveShape::Grown(float distance) const {
+    if (distance <= 0.0f || footprint.size() < 3) return *this;
+    // Each corner becomes an arc between the outward normals of its two edges, in steps of at most 30 degrees;
+    // the arc points lie on the circumscribed polygon of the arc, so the result covers the exact grown shape.
+    constexpr float kStep = std::numbers::pi_v<float> / 6.0f;
+    NavCarveShape out = *this;
+    out.footprint.clear();
+    const std::size_t n = footprint.size();
+    auto outward = [&](std::size_t i) {
+        const Vector2 d = footprint[(i + 1) % n] - footprint[i];
+        return Normalized(Vector2(d.y, -d.x));  // counter-clockwise footprint: the right side is outside
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2 before = outward((i + n - 1) % n);
+        const Vector2 after = outward(i);
+        const float a0 = std::atan2(before.y, before.x);
+        float sweep = std::atan2(after.y, after.x) - a0;
+        while (sweep < 0.0f) sweep += 2.0f * std::numbers::pi_v<float>;
+        const int steps = std::max(1, static_cast<int>(std::ceil(sweep / kStep)));
+        const float step = sweep / static_cast<float>(steps);
+        auto at = [&](float angle, float r) {
+            out.footprint.push_back(footprint[i] + Vector2(std::cos(angle), std::sin(angle)) * r);
+        };
+        // The ends sit on the edges' offset lines; between them the corners of the arc's tangent polygon.
+        at(a0, distance);
+        for (int k = 0; k < steps; ++k) at(a0 + (static_cast<float>(k) + 0.5f) * step, distance / std::cos(step * 0.5f));
+        at(a0 + sweep, distance);
+    }
+    out.footprint = ConvexHull(std::move(out.footprint));
+    return out;
+}
+
 NavCarveShape NavCarveShape::FromBox(const Matrix4x4& localToWorld, const Vector3& center, const Vector3& size) {
     const Vector3 h = size * 0.5f;
     std::vector<Vector3> corners;

@@ -1,7 +1,8 @@
 #pragma once
 // The volume a carving obstacle cuts out of a surface: a convex footprint on the ground plane and a height
-// range. Spans whose floor lies in [bottom - agent height, top] inside the footprint stop being walkable; the
-// surface then keeps agents one agent radius away from the cut.
+// range. The surface cuts the footprint grown by the agent radius: spans whose floor lies in
+// [bottom - agent height, top] inside it stop being walkable, so agents keep one radius away from the volume
+// and cannot walk under it without headroom.
 #include <vector>
 
 #include "engine/core/Maths.h"
@@ -24,6 +25,9 @@ struct NavCarveShape {
     /// The capsule along the local Y axis (radius and height in local units, scaled by the matrix).
     static NavCarveShape FromCapsule(const Matrix4x4& localToWorld, const Vector3& center, float radius,
                                      float height);
+    /// The same prism with its footprint grown outwards by `distance` (corners rounded, never smaller than
+    /// the exact grown shape).
+    NavCarveShape Grown(float distance) const;
     /// The convex hull of points on the ground plane, counter-clockwise; collinear points are dropped.
     static std::vector<Vector2> ConvexHull(std::vector<Vector2> points);
 };

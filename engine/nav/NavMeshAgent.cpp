@@ -264,7 +264,17 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 
 Vector3 NavMeshAgent::destination() const { return _hasDestination ? _destination : nextPosition(); }
 
-bool NavMeshAgent::pathPending() const {
+void NavMeshAgent::Refresh() {
+    if (NavMeshSurface* surface = _surface.Get()) surface->EnsureUpToDate();
+}
+
+bool NavMeshAgent::hasPath() {
+    Refresh();
+    return _hasPath;
+}
+
+bool NavMeshAgent::pathPending() {
+    Refresh();
     const dtCrowdAgent* ag = CrowdAgent();
     if (!ag) return false;
     return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
@@ -272,10 +282,13 @@ bool NavMeshAgent::pathPending() const {
            ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
-NavMeshPathStatus NavMeshAgent::pathStatus() const { return _hasPath ? _status : NavMeshPathStatus::PathInvalid; }
+NavMeshPathStatus NavMeshAgent::pathStatus() {
+    Refresh();
+    return _hasPath ? _status : NavMeshPathStatus::PathInvalid;
+}
 
 const NavMeshPath& NavMeshAgent::path() {
-    if (NavMeshSurface* surface = _surface.Get()) surface->EnsureUpToDate();
+    Refresh();
     if (_cachedVersion == _pathVersion) return _cachedPath;
     _cachedVersion = _pathVersion;
     _cachedPath.Clear();
@@ -368,7 +381,8 @@ void NavMeshAgent::Reseat() {
     dtVcopy(ag->npos, p);
     ag->boundary.reset();
     ag->state = DT_CROWDAGENT_STATE_WALKING;
-    if (_hasPath && !_arrived && _hasDestination) {
+    // Also after arriving: the way to a destination that could not be reached may have opened.
+    if (_hasPath && _hasDestination) {
         PlanPath(_destination);
     } else {
         _surface->_crowd->raw()->resetMoveTarget(_slot);

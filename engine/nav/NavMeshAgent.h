@@ -55,12 +55,15 @@ public:
     /// when the agent is disabled or there is no surface near that point.
     bool Warp(const Vector3& position);
 
+    // The path queries below first build in any change of the surface (an obstacle switched, say), so they
+    // answer for the surface as it is now.
+
     /// True while it has a path (complete or partial), also after arriving.
-    bool hasPath() const { return _hasPath; }
+    bool hasPath();
     /// True while a path is being planned over several frames (only after the surface changed under it).
-    bool pathPending() const;
+    bool pathPending();
     /// The state of the current path (PathInvalid without one).
-    NavMeshPathStatus pathStatus() const;
+    NavMeshPathStatus pathStatus();
     /// The current path: the agent's position, then every corner up to the end of the path.
     const NavMeshPath& path();
     /// The next corner the agent is heading for (its position when it has no path).
@@ -106,6 +109,8 @@ private:
     friend class NavMeshSystem;
 
     dtCrowdAgent* CrowdAgent() const;
+    /// Builds in pending changes of the surface.
+    void Refresh();
     void FillParams(dtCrowdAgentParams& params) const;
     void PushParams();
     /// Finds a surface near the object and joins its crowd there.

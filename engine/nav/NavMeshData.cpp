@@ -91,9 +91,17 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
     _builder = std::make_unique<NavTileBuilder>(_settings, _origin, minY, maxY);
     _builder->SetMaxPolygonsPerTile(1 << polyBits);
 
+    // Carves set before the build are grown now that the settings are known.
+    for (auto& [key, carve] : _carves) carve.grown = carve.shape.Grown(_settings.agentRadius);
     std::string firstError;
+    _openSpace.clear();
+    _openSpace.resize(static_cast<std::size_t>(_tilesX) * static_cast<std::size_t>(_tilesZ));
     for (int tz = 0; tz < _tilesZ; ++tz) {
-        for (int tx = 0; tx < _tilesX; ++tx) BuildTile(tx, tz, firstError.empty() ? &firstError : nullptr);
+        for (int tx = 0; tx < _tilesX; ++tx) {
+            std::string* error = firstError.empty() ? &firstError : nullptr;
+            _openSpace[static_cast<std::size_t>(tz * _tilesX + tx)] = _builder->BuildOpenSpace(_geometry, tx, tz, error);
+            BuildTile(tx, tz, firstError.empty() ? &firstError : nullptr);
+        }
     }
     if (!firstError.empty()) {
         error = firstError;
@@ -106,10 +114,11 @@ void NavMeshData::BuildTile(int tx, int tz, std::string* error) {
     if (!_mesh) return;
     std::vector<const NavCarveShape*> carves;
     const NavBounds gather = _builder->GatherBounds(tx, tz);
-    for (const auto& [key, shape] : _carves) {
-        if (shape.Bounds().OverlapsXZ(gather)) carves.push_back(&shape);
+    for (const auto& [key, carve] : _carves) {
+        if (carve.grown.Bounds().OverlapsXZ(gather)) carves.push_back(&carve.grown);
     }
-    NavTileData tile = _builder->Build(_geometry, carves, tx, tz);
+    const std::size_t index = static_cast<std::size_t>(tz * _tilesX + tx);
+    NavTileData tile = _builder->BuildTile(index < _openSpace.size() ? _openSpace[index].get() : nullptr, carves, tx, tz);
     if (const dtTileRef old = _mesh->getTileRefAt(tx, tz, 0)) {
         _mesh->removeTile(old, nullptr, nullptr);
         ++_version;
@@ -127,7 +136,8 @@ void NavMeshData::BuildTile(int tx, int tz, std::string* error) {
 void NavMeshData::MarkDirty(const NavBounds& bounds) {
     if (!_builder || !bounds.valid || _tilesX == 0) return;
     const float tw = _settings.TileWorldSize();
-    // A tile sees everything within its border, so a change reaches one border further.
+    // A tile sees everything within its border (the agent radius and three voxels), so a change reaches the
+    // tiles whose border it touches.
     const float border = _settings.agentRadius + 4.0f * _settings.EffectiveCellSize();
     auto cell = [&](float v, float origin, int count) {
         return std::clamp(static_cast<int>(std::floor((v - origin) / tw)), 0, count - 1);
@@ -142,20 +152,21 @@ void NavMeshData::MarkDirty(const NavBounds& bounds) {
 }
 
 void NavMeshData::SetCarve(std::uint64_t key, const NavCarveShape& shape) {
+    Carve carve{shape, shape.Grown(_settings.agentRadius)};
     auto it = _carves.find(key);
     if (it != _carves.end()) {
-        MarkDirty(it->second.Bounds());
-        it->second = shape;
+        MarkDirty(it->second.grown.Bounds());
+        it->second = std::move(carve);
     } else {
-        _carves.emplace(key, shape);
+        it = _carves.emplace(key, std::move(carve)).first;
     }
-    MarkDirty(shape.Bounds());
+    MarkDirty(it->second.grown.Bounds());
 }
 
 void NavMeshData::RemoveCarve(std::uint64_t key) {
     auto it = _carves.find(key);
     if (it == _carves.end()) return;
-    MarkDirty(it->second.Bounds());
+    MarkDirty(it->second.grown.Bounds());
     _carves.erase(it);
 }
 
@@ -170,6 +181,14 @@ int NavMeshData::RebuildDirtyTiles() {
         ++_tileRebuilds;
     }
     return static_cast<int>(tiles.size());
+}
+
+std::size_t NavMeshData::keptBytes() const {
+    std::size_t bytes = 0;
+    for (const NavOpenSpace& open : _openSpace) {
+        if (open) bytes += NavTileBuilder::Bytes(*open);
+    }
+    return bytes;
 }
 
 int NavMeshData::tileCount() const {

@@ -66,8 +66,14 @@ public:
     std::uint64_t tileRebuilds() const { return _tileRebuilds; }
     /// Bumped whenever a tile is replaced: polygon references from before may be stale.
     std::uint64_t version() const { return _version; }
+    /// Bytes kept for rebuilding tiles quickly (the open space of every tile).
+    std::size_t keptBytes() const;
 
 private:
+    struct Carve {
+        NavCarveShape shape;
+        NavCarveShape grown;  // by the agent radius: what is cut
+    };
     void MarkDirty(const NavBounds& bounds);
     void BuildTile(int tx, int tz, std::string* error);
     void Free();
@@ -81,7 +87,8 @@ private:
     Vector3 _origin{0.0f};
     int _tilesX = 0;
     int _tilesZ = 0;
-    std::map<std::uint64_t, NavCarveShape> _carves;
+    std::map<std::uint64_t, Carve> _carves;
+    std::vector<NavOpenSpace> _openSpace;  // per tile, z-major
     std::set<std::pair<int, int>> _dirtyTiles;
     std::uint64_t _tileRebuilds = 0;
     std::uint64_t _version = 0;

@@ -148,5 +148,63 @@ TEST(CarveShape, LyingCapsuleIsLongOnTheGround) {
     EXPECT_NEAR(s.top - s.bottom, 1.0f, 1e-3f);
 }
 
+struct GrowCase {
+    const char* name;
+    std::vector<Vector2> footprint;
+    float distance;
+};
+
+class Growing : public ::testing::TestWithParam<GrowCase> {};
+
+// The grown footprint holds every point within `distance` of the footprint, and nothing much farther.
+TEST_P(Growing, GrownFootprintCoversTheShapeGrownByTheDistance) {
+    const GrowCase& c = GetParam();
+    NavCarveShape shape;
+    shape.footprint = NavCarveShape::ConvexHull(c.footprint);
+    shape.bottom = 1.0f;
+    shape.top = 2.0f;
+    const NavCarveShape grown = shape.Grown(c.distance);
+    EXPECT_EQ(grown.bottom, 1.0f);
+    EXPECT_EQ(grown.top, 2.0f);
+    auto inside = [](const std::vector<Vector2>& poly, const Vector2& p) {
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const Vector2& a = poly[i];
+            const Vector2& b = poly[(i + 1) % poly.size()];
+            if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < -1e-5f) return false;
+        }
+        return true;
+    };
+    // Distance from a point to the original footprint's boundary (0 inside).
+    auto distanceTo = [&](const Vector2& p) {
+        if (inside(shape.footprint, p)) return 0.0f;
+        float best = 1e9f;
+        for (std::size_t i = 0; i < shape.footprint.size(); ++i) {
+            const Vector2& a = shape.footprint[i];
+            const Vector2& b = shape.footprint[(i + 1) % shape.footprint.size()];
+            const float t = std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+            best = std::min(best, Distance(p, a + (b - a) * t));
+        }
+        return best;
+    };
+    for (int i = 0; i < 360; ++i) {
+        for (float r : {0.2f, 0.6f, 1.0f, 1.5f, 3.0f}) {
+            const float a = glm::radians(static_cast<float>(i));
+            const Vector2 p = Vector2(std::cos(a), std::sin(a)) * r + Vector2(0.5f, 0.25f);
+            const float d = distanceTo(p);
+            if (d <= c.distance - 1e-3f) {
+                EXPECT_TRUE(inside(grown.footprint, p)) << p.x << ", " << p.y;
+            } else if (d >= c.distance * 1.05f + 1e-3f) {
+                EXPECT_FALSE(inside(grown.footprint, p)) << p.x << ", " << p.y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometry, Growing,
+                         ::testing::Values(GrowCase{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0.5f},
+                                           GrowCase{"Triangle", {{0, 0}, {1, 0}, {0.5f, 0.8f}}, 0.3f},
+                                           GrowCase{"Thin", {{0, 0}, {1, 0}, {1, 0.05f}, {0, 0.05f}}, 0.7f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ik::test
