@@ -14,9 +14,10 @@ struct Registry {
     std::size_t live = 0;
 };
 
+// Never destroyed: objects held by other statics (the asset cache) may outlive every ordinary static.
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 }  // namespace
