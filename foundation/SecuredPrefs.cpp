@@ -122,7 +122,8 @@ std::string SecuredPrefs::Encrypt(std::string_view strPlain, std::string_view pa
     if (!useSecure) return std::string(strPlain);
     std::vector<uint8_t> salt = GetIV();
     des_ctx des;
-    if (salt.size() < DES_BLOCK_SIZE || !MakeKey(password, salt.data(), salt.size(), des)) {
+    // A reader takes exactly 15 salt bytes from the front of a record; any other salt could not be read back.
+    if (salt.size() != kSaltSize || !MakeKey(password, salt.data(), salt.size(), des)) {
         return std::string(strPlain);
     }
     // Salt in the clear, then the padded plain text through the cipher into the same buffer.

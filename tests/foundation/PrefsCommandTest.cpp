@@ -50,9 +50,16 @@ Outcome RunIronkeep(const std::vector<std::string>& args, const std::vector<std:
     std::vector<char*> argv;
     for (std::string& a : argText) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) envText.emplace_back(*e);
-    envText.insert(envText.end(), extraEnv.begin(), extraEnv.end());
+    // The added variables replace any of the same name (the test runner sets IRONKEEP_ASSETS, for one).
+    std::vector<std::string> envText(extraEnv.begin(), extraEnv.end());
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry(*e);
+        bool replaced = false;
+        for (const std::string& extra : extraEnv) {
+            replaced = replaced || entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
+        }
+        if (!replaced) envText.emplace_back(entry);
+    }
     std::vector<char*> envp;
     for (std::string& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -212,6 +219,25 @@ TEST_F(PrefsCommandTest, ADamagedStoreIsMovedAsideAndReported) {
     EXPECT_NE(dump.err.find("#PlayerPrefs: cannot use " + fs::weakly_canonical(file).string()), std::string::npos)
         << dump.err;
     EXPECT_NE(dump.err.find("moved it aside to"), std::string::npos) << dump.err;
+}
+
+TEST_F(PrefsCommandTest, ABrokenSettingsAssetStopsTheCommandWithoutShowingThePassPhrase) {
+    fs::path resources = _folder / "assets" / "resources";
+    fs::create_directories(resources);
+    {
+        std::ofstream out(resources / "GlobalData.json");
+        out << R"({"securePrefPassword": "sesame-xyzzy", "securePrefSalt": 5})";
+    }
+    std::string env = "IRONKEEP_ASSETS=" + (_folder / "assets").string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"prefs", "--data-dir", _folder.string(), "get", "CurrentMoney"},
+          std::vector<std::string>{"prefs", "encrypt", "x"}}) {
+        Outcome outcome = RunIronkeep(args, {env});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "ironkeep: settings asset " + (resources / "GlobalData.json").string() +
+                                   ": field \"securePrefSalt\": expected a text, found a number\n");
+    }
 }
 
 }  // namespace
