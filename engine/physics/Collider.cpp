@@ -32,7 +32,10 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 WorldShape Collider::WorldShapeNow() const {
-    const Transform& t = transform();
+    return ShapeFrom(transform());
+}
+
+WorldShape Collider::ShapeFrom(const Transform& t) const {
     if (!t.parent()) return BuildShape(t.localPosition(), t.localRotation(), t.localScale());
     return BuildShape(t.position(), t.rotation(), t.lossyScale());
 }

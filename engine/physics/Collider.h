@@ -62,6 +62,9 @@ class Collider : public Component {
 
   private:
     friend class PhysicsWorld;
+    /// The shape placed by a given transform (the world keeps the collider's transform at hand).
+    WorldShape ShapeFrom(const Transform& t) const;
+
     PhysicsWorld* _world = nullptr;  // set while registered
     std::uint32_t _slot = 0;         // the world's record of this collider
 };

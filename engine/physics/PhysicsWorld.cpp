@@ -40,12 +40,15 @@ void PhysicsWorld::AddCollider(Collider& c) {
         _proxies.emplace_back();
         _bounds.emplace_back();
         _flags.push_back(0);
+        _attached.push_back(nullptr);
+        _shapes.emplace_back();
     }
     Proxy& p = _proxies[slot];
     p = Proxy{};
     p.collider = &c;
     p.id = _nextId++;
     p.owner = &c.gameObject();
+    p.transform = &c.transform();
     if (auto it = _bodyByObject.find(p.owner); it != _bodyByObject.end()) p.ownBody = it->second;
     _flags[slot] = 0;  // takes part from the next placement on
     c._world = this;
@@ -58,6 +61,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     const std::uint32_t slot = c._slot;
     _proxies[slot] = Proxy{};
     _flags[slot] = 0;
+    _attached[slot] = nullptr;
     _freeSlots.push_back(slot);
     c._world = nullptr;
     --_colliderCount;
@@ -70,12 +74,8 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     b._slot = static_cast<std::uint32_t>(_bodies.size());
     _bodies.push_back(&b);
     ++_bodyCount;
-    GameObject* owner = &b.gameObject();
-    if (_bodyByObject.try_emplace(owner, &b).second) {
-        for (Proxy& p : _proxies) {
-            if (p.collider && p.owner == owner) p.ownBody = &b;
-        }
-    }
+    GameObject& owner = b.gameObject();
+    if (_bodyByObject.try_emplace(&owner, &b).second) SetOwnBody(owner, &b);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
@@ -83,13 +83,14 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     _bodies[b._slot] = nullptr;
     b._world = nullptr;
     --_bodyCount;
-    GameObject* owner = &b.gameObject();
-    auto it = _bodyByObject.find(owner);
+    GameObject& owner = b.gameObject();
+    auto it = _bodyByObject.find(&owner);
     if (it == _bodyByObject.end() || it->second != &b) return;
     // Another enabled body on the same object takes over, if there is one.
     Rigidbody* next = nullptr;
-    for (Rigidbody* other : _bodies) {
-        if (other && &other->gameObject() == owner) {
+    for (const auto& c : owner.components()) {
+        auto* other = dynamic_cast<Rigidbody*>(c.get());
+        if (other && other->_world == this) {
             next = other;
             break;
         }
@@ -99,8 +100,13 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     } else {
         _bodyByObject.erase(it);
     }
-    for (Proxy& p : _proxies) {
-        if (p.collider && p.owner == owner) p.ownBody = next;
+    SetOwnBody(owner, next);
+}
+
+void PhysicsWorld::SetOwnBody(GameObject& owner, Rigidbody* body) {
+    for (const auto& c : owner.components()) {
+        auto* collider = dynamic_cast<Collider*>(c.get());
+        if (collider && collider->_world == this) _proxies[collider->_slot].ownBody = body;
     }
 }
 
@@ -146,43 +152,49 @@ void PhysicsWorld::IntegrateBodies(float dt) {
 }
 
 void PhysicsWorld::PlaceColliders() {
+    constexpr float kSizeCap = 32.0f;  // ground planes and long walls should not make every cell huge
     std::size_t live = 0;
+    double sizeSum = 0.0;
+    constexpr std::size_t kAhead = 4;  // colliders and transforms live all over the heap: ask for them early
     for (std::size_t slot = 0; slot < _proxies.size(); ++slot) {
+        if (slot + kAhead < _proxies.size()) {
+            const Proxy& ahead = _proxies[slot + kAhead];
+            __builtin_prefetch(ahead.collider);
+            __builtin_prefetch(ahead.transform);
+            __builtin_prefetch(ahead.owner);
+        }
         Proxy& p = _proxies[slot];
         _flags[slot] = 0;
         if (!p.collider || p.collider->IsMarkedForDestruction()) continue;
-        p.shape = p.collider->WorldShapeNow();
-        const Bounds box = p.shape.ComputeBounds();
+        WorldShape& shape = _shapes[slot];
+        shape = p.collider->ShapeFrom(*p.transform);
+        const Bounds box = shape.ComputeBounds();
         if (!box.IsFinite()) continue;
         _bounds[slot] = box;
-        p.body = BodyOf(p);
+        const Vector3 size = box.max - box.min;
+        sizeSum += std::min(std::max({size.x, size.y, size.z}), kSizeCap);
+        Rigidbody* body = BodyOf(p);
+        _attached[slot] = body;
         p.layerBit = 1u << (static_cast<unsigned>(p.owner->layer()) & 31u);
         _flags[slot] =
-            static_cast<std::uint8_t>(kLive | (p.collider->isTrigger ? kTrigger : 0) | (p.body ? kBody : 0));
+            static_cast<std::uint8_t>(kLive | (p.collider->isTrigger ? kTrigger : 0) | (body ? kBody : 0));
         ++live;
     }
     _stats.colliders = live;
+    _sizeSum = sizeSum;
 }
 
 float PhysicsWorld::ChooseCellSize() const {
     if (_cellSize > 0.0f) return _cellSize;
     // About twice the typical collider: most colliders then touch one to four cells.
-    constexpr float kCap = 32.0f;
-    double sum = 0.0;
-    std::size_t n = 0;
-    for (std::size_t slot = 0; slot < _proxies.size(); ++slot) {
-        if (!_flags[slot]) continue;
-        const Vector3 s = _bounds[slot].size();
-        sum += std::min(std::max({s.x, s.y, s.z}), kCap);
-        ++n;
-    }
-    if (n == 0) return 1.0f;
-    return std::clamp(static_cast<float>(2.0 * sum / static_cast<double>(n)), 0.25f, 64.0f);
+    if (_stats.colliders == 0) return 1.0f;
+    return std::clamp(static_cast<float>(2.0 * _sizeSum / static_cast<double>(_stats.colliders)), 0.25f,
+                      64.0f);
 }
 
 void PhysicsWorld::TestPair(std::uint32_t i, std::uint32_t j) {
     ++_stats.candidates;
-    if (!ShapesOverlap(_proxies[i].shape, _proxies[j].shape)) return;
+    if (!ShapesOverlap(_shapes[i], _shapes[j])) return;
     std::uint32_t a = i;
     std::uint32_t b = j;
     if (_proxies[a].id > _proxies[b].id) std::swap(a, b);
@@ -203,13 +215,17 @@ void PhysicsWorld::FindPairs() {
             }
         }
     } else {
+        _stats.cellSize = ChooseCellSize();
         _grid.FindPairs(
-            std::span<const Bounds>(_bounds), std::span<const std::uint8_t>(_flags), ChooseCellSize(),
+            std::span<const Bounds>(_bounds), std::span<const std::uint8_t>(_flags), _stats.cellSize,
             [this](std::uint32_t i, std::uint32_t j) {
                 ++_stats.examined;
                 return CanPair(i, j);
             },
             [this](std::uint32_t i, std::uint32_t j) { TestPair(i, j); });
+        _stats.cells = _grid.cellCount();
+        _stats.entries = _grid.entryCount();
+        _stats.large = _grid.largeCount();
     }
     std::sort(_found.begin(), _found.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     _stats.pairs = _found.size();
@@ -261,8 +277,8 @@ void PhysicsWorld::Dispatch() {
         if (!StillValid(e.a, e.idA) || !StillValid(e.b, e.idB)) continue;
         Collider* a = _proxies[e.a].collider;
         Collider* b = _proxies[e.b].collider;
-        Rigidbody* bodyA = _proxies[e.a].body;
-        Rigidbody* bodyB = _proxies[e.b].body;
+        Rigidbody* bodyA = _attached[e.a];
+        Rigidbody* bodyB = _attached[e.b];
         Send(e.kind, *a, bodyA, *b);
         // The first side's callbacks may have switched either collider off.
         if (!StillValid(e.a, e.idA) || !StillValid(e.b, e.idB)) continue;
@@ -316,7 +332,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         if (!RayHitsBounds(_bounds[slot], origin, unit, best)) continue;
         float t = 0.0f;
         Vector3 normal{0.0f};
-        if (!RaycastShape(p.shape, origin, unit, best, t, normal)) continue;
+        if (!RaycastShape(_shapes[slot], origin, unit, best, t, normal)) continue;
         if (found && (t > best || (t == best && p.id > bestId))) continue;
         found = true;
         best = t;
@@ -339,7 +355,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
         if (!(_flags[slot] & kLive)) continue;
         const Proxy& p = _proxies[slot];
         if (!(p.layerBit & layerMask) || !probeBox.Intersects(_bounds[slot])) continue;
-        if (ShapesOverlap(probe, p.shape)) found.emplace_back(p.id, p.collider);
+        if (ShapesOverlap(probe, _shapes[slot])) found.emplace_back(p.id, p.collider);
     }
     std::sort(found.begin(), found.end());
     std::vector<Collider*> out;

@@ -36,6 +36,7 @@ class Component;
 class GameObject;
 class Rigidbody;
 class Scene;
+class Transform;
 
 /// Every layer in a ray-cast or overlap mask.
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
@@ -60,6 +61,10 @@ class PhysicsWorld : public SceneSystem {
         std::size_t enters = 0;
         std::size_t stays = 0;
         std::size_t leaves = 0;
+        float cellSize = 0.0f;    ///< grid cell size used (0 when testing all pairs)
+        std::size_t cells = 0;    ///< occupied grid cells
+        std::size_t entries = 0;  ///< (collider, cell) entries in the grid
+        std::size_t large = 0;    ///< colliders too large for the grid, tested against all others
     };
 
     explicit PhysicsWorld(Scene& scene);
@@ -107,15 +112,19 @@ class PhysicsWorld : public SceneSystem {
     friend class Collider;
     friend class Rigidbody;
 
-    enum Flag : std::uint8_t { kLive = 1, kTrigger = 2, kBody = 4 };
+    // The grid's flags: every pair needs a trigger and a body between its two colliders.
+    enum Flag : std::uint8_t {
+        kLive = BroadPhaseGrid::kInclude,
+        kTrigger = BroadPhaseGrid::kNeedA,
+        kBody = BroadPhaseGrid::kNeedB
+    };
 
     struct Proxy {
         Collider* collider = nullptr;  // null for a free slot
         std::uint32_t id = 0;          // registration number, never reused
         GameObject* owner = nullptr;
+        const Transform* transform = nullptr;
         Rigidbody* ownBody = nullptr;  // a body on the collider's own object
-        Rigidbody* body = nullptr;     // the attached body at the last placement
-        WorldShape shape;
         std::uint32_t layerBit = 0;
     };
     struct Pair {
@@ -139,12 +148,13 @@ class PhysicsWorld : public SceneSystem {
     void PlaceColliders();
     Rigidbody* BodyOf(const Proxy& p) const;
     float ChooseCellSize() const;
+    /// Points the records of the object's registered colliders at a body on that object (or none).
+    void SetOwnBody(GameObject& owner, Rigidbody* body);
     bool CanPair(std::uint32_t i, std::uint32_t j) const {
         const std::uint8_t fi = _flags[i];
         const std::uint8_t fj = _flags[j];
         const std::uint8_t both = fi | fj;
-        return (both & kTrigger) && (both & kBody) &&
-               (_proxies[i].body != _proxies[j].body || !_proxies[i].body);
+        return (both & kTrigger) && (both & kBody) && (_attached[i] != _attached[j] || !_attached[i]);
     }
     void FindPairs();
     void TestPair(std::uint32_t i, std::uint32_t j);
@@ -158,12 +168,15 @@ class PhysicsWorld : public SceneSystem {
     PairSearch _pairSearch = PairSearch::Grid;
     float _cellSize = 0.0f;
 
-    std::vector<Proxy> _proxies;       // by slot
-    std::vector<Bounds> _bounds;       // by slot, at the last placement
-    std::vector<std::uint8_t> _flags;  // by slot, at the last placement
+    std::vector<Proxy> _proxies;        // by slot
+    std::vector<Bounds> _bounds;        // by slot, at the last placement
+    std::vector<std::uint8_t> _flags;   // by slot, at the last placement
+    std::vector<Rigidbody*> _attached;  // by slot: the attached body at the last placement
+    std::vector<WorldShape> _shapes;    // by slot, at the last placement
     std::vector<std::uint32_t> _freeSlots;
     std::uint32_t _nextId = 1;
     std::size_t _colliderCount = 0;
+    double _sizeSum = 0.0;  // sum of the colliders' (capped) largest extents at the last placement
 
     std::vector<Rigidbody*> _bodies;  // in the order enabled; null where removed
     std::unordered_map<const GameObject*, Rigidbody*> _bodyByObject;
