@@ -4,6 +4,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace ik::Extensions {
 
@@ -34,6 +37,19 @@ float GetPathRemainingDistance(const NavMeshPath& path, bool pathPending) {
     float distance = 0.0f;
     for (std::size_t i = 1; i < path.corners.size(); ++i) distance += Distance(path.corners[i - 1], path.corners[i]);
     return distance;
+}
+
+void SetSnapToChild(ScrollRect& scrollRect, RectTransform& contentPanel, const RectTransform& item, bool isX) {
+    const Transform& view = scrollRect.transform();
+    const Vector3 content = view.InverseTransformPoint(contentPanel.transform().position());
+    const Vector3 target = view.InverseTransformPoint(item.transform().position());
+    Vector2 anchored = contentPanel.anchoredPosition();
+    if (isX) {
+        anchored.x = content.x - target.x - item.sizeDelta().x;
+    } else {
+        anchored.y = content.y - target.y - item.sizeDelta().y;
+    }
+    contentPanel.SetAnchoredPosition(anchored);
 }
 
 }  // namespace ik::Extensions

@@ -1,6 +1,6 @@
 #pragma once
 // Extension helpers on scene objects and components: layer masks, copying a component's designer-set
-// fields onto another object, and what is left of a navigation agent's path.
+// fields onto another object, what is left of a navigation agent's path, and scrolling a list to an item.
 #include <cstdint>
 #include <type_traits>
 
@@ -10,6 +10,8 @@
 
 namespace ik {
 class NavMeshAgent;
+class RectTransform;
+class ScrollRect;
 }
 
 namespace ik::Extensions {
@@ -35,5 +37,10 @@ T* CopyComponent(GameObject& destination, const T& original) {
 float GetPathRemainingDistance(NavMeshAgent& navMeshAgent);
 /// The same for a path and its pending flag.
 float GetPathRemainingDistance(const NavMeshPath& path, bool pathPending);
+
+/// Scrolls a list so that `item` comes into view: with both positions taken in the scroll view's local
+/// space, the content's anchored x becomes content.x - item.x - the item's width (size delta x), its y
+/// kept (`isX`); otherwise its anchored y becomes content.y - item.y - the item's height, its x kept.
+void SetSnapToChild(ScrollRect& scrollRect, RectTransform& contentPanel, const RectTransform& item, bool isX);
 
 }  // namespace ik::Extensions
