@@ -56,9 +56,11 @@ public:
     /// Layout version of the table.
     static constexpr int kLayoutVersion = 1;
 
+    /// A database not yet open.
     PrefsDatabase() = default;
     PrefsDatabase(const PrefsDatabase&) = delete;
     PrefsDatabase& operator=(const PrefsDatabase&) = delete;
+    /// Closes the connection if open.
     ~PrefsDatabase();
 
     /// Looks at the file at `path` through a read-only connection, without changing it.
