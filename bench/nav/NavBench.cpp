@@ -170,6 +170,7 @@ void BM_NavBuildLevel(benchmark::State& state) {
     Level level;
     for (auto _ : state) level.surface->BuildNavMesh();
     state.counters["tiles"] = level.surface->tileCount();
+    state.counters["keptMB"] = static_cast<double>(level.surface->data()->keptBytes()) / (1024.0 * 1024.0);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ struct NavCarveShape {
     float bottom = 0.0f;
     float top = 0.0f;
 
+    /// Same footprint and heights.
+    friend bool operator==(const NavCarveShape&, const NavCarveShape&) = default;
     /// The world bounds of the prism.
     NavBounds Bounds() const;
     /// The box of half-size size/2 around center, in the local space of `localToWorld`.

@@ -202,6 +202,7 @@ bool NavMeshAgent::PlanPath(const Vector3& target) {
         if (ag->corridor.getLastPoly() == endRef && dtVdistSqr(ag->corridor.getTarget(), endPos) < 1e-6f) {
             SetCrowdTarget(ag, endRef, endPos, false);
             _pathEnd = ToVector(endPos);
+            CheckArrival();
             return true;
         }
     }
@@ -231,6 +232,8 @@ bool NavMeshAgent::PlanPath(const Vector3& target) {
     _arrived = false;
     _status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
     _pathEnd = ToVector(pathEnd);
+    // A destination already within the stopping distance does not set the agent going.
+    CheckArrival();
     return true;
 }
 
@@ -407,35 +410,43 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
         _status = ag->corridor.getLastPoly() == static_cast<dtPolyRef>(_destinationPolygon)
                       ? NavMeshPathStatus::PathComplete
                       : NavMeshPathStatus::PathPartial;
-        // Arrival: the end of the path is among the next few corners and no farther than the stopping distance.
-        NavMeshData& data = *_surface->_data;
-        float corners[4 * 3];
-        unsigned char flags[4];
-        dtPolyRef polys[4];
-        const int n = ag->corridor.findCorners(corners, flags, polys, 4, data.query(), &data.filter());
-        bool nearEnd = false;
-        if (n == 0 || (flags[n - 1] & DT_STRAIGHTPATH_END)) {
-            float rest = 0.0f;
-            const float* previous = ag->npos;
-            for (int i = 0; i < n; ++i) {
-                rest += dtVdist(previous, &corners[i * 3]);
-                previous = &corners[i * 3];
-            }
-            if (rest <= std::max(_stoppingDistance, kArrivalDistance)) {
-                _arrived = true;
-                _surface->_crowd->raw()->resetMoveTarget(_slot);
-            }
-            nearEnd = rest < _radius * 2.0f;
-        }
-        if (nearEnd != _nearEnd) {
-            _nearEnd = nearEnd;
-            PushParams();
-        }
-    } else if (_nearEnd) {
-        _nearEnd = false;
-        PushParams();
+        CheckArrival();
+    } else {
+        SetNearEnd(false);
     }
     WriteTransform(dt);
+}
+
+void NavMeshAgent::CheckArrival() {
+    dtCrowdAgent* ag = CrowdAgent();
+    if (!ag || !_hasPath || _arrived || ag->corridor.getPathCount() == 0) return;
+    // The end of the path is among the next few corners and no farther than the stopping distance.
+    NavMeshData& data = *_surface->_data;
+    float corners[4 * 3];
+    unsigned char flags[4];
+    dtPolyRef polys[4];
+    const int n = ag->corridor.findCorners(corners, flags, polys, 4, data.query(), &data.filter());
+    if (n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END)) {
+        SetNearEnd(false);
+        return;
+    }
+    float rest = 0.0f;
+    const float* previous = ag->npos;
+    for (int i = 0; i < n; ++i) {
+        rest += dtVdist(previous, &corners[i * 3]);
+        previous = &corners[i * 3];
+    }
+    if (rest <= std::max(_stoppingDistance, kArrivalDistance)) {
+        _arrived = true;
+        _surface->_crowd->raw()->resetMoveTarget(_slot);
+    }
+    SetNearEnd(rest < _radius * 2.0f);
+}
+
+void NavMeshAgent::SetNearEnd(bool nearEnd) {
+    if (nearEnd == _nearEnd) return;
+    _nearEnd = nearEnd;
+    PushParams();
 }
 
 void NavMeshAgent::WriteTransform(float dt) {

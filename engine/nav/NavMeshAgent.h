@@ -122,6 +122,10 @@ private:
     void FollowObject();
     void BeforeCrowdUpdate();
     void AfterCrowdUpdate(float dt);
+    /// Stops steering once the rest of the path is within the stopping distance.
+    void CheckArrival();
+    /// Near the end of its path an agent stops avoiding others (see FillParams).
+    void SetNearEnd(bool nearEnd);
     /// The tiles under the agent changed: find its polygon again and plan its path anew.
     void Reseat();
     void WriteTransform(float dt);

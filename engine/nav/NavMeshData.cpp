@@ -151,9 +151,16 @@ void NavMeshData::MarkDirty(const NavBounds& bounds) {
     }
 }
 
+std::vector<std::uint64_t> NavMeshData::carveKeys() const {
+    std::vector<std::uint64_t> keys;
+    for (const auto& [key, carve] : _carves) keys.push_back(key);
+    return keys;
+}
+
 void NavMeshData::SetCarve(std::uint64_t key, const NavCarveShape& shape) {
-    Carve carve{shape, shape.Grown(_settings.agentRadius)};
     auto it = _carves.find(key);
+    if (it != _carves.end() && it->second.shape == shape) return;
+    Carve carve{shape, shape.Grown(_settings.agentRadius)};
     if (it != _carves.end()) {
         MarkDirty(it->second.grown.Bounds());
         it->second = std::move(carve);

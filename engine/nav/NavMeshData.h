@@ -32,14 +32,16 @@ public:
     /// tiles that failed are left out and the rest is usable.
     bool Build(const NavBuildSettings& settings, NavInputGeometry geometry, std::string& error);
 
-    /// Adds or replaces the carve with this key; the tiles it reaches (before and after) become dirty.
+    /// Adds or replaces the carve with this key; the tiles it reaches (before and after) become dirty. Setting
+    /// the shape a carve already has changes nothing.
     void SetCarve(std::uint64_t key, const NavCarveShape& shape);
     /// Removes a carve; the tiles it reached become dirty.
     void RemoveCarve(std::uint64_t key);
     /// True when a carve with this key is set.
     bool HasCarve(std::uint64_t key) const { return _carves.contains(key); }
-    /// Number of carves set.
+    /// Number of carves set, and their keys.
     std::size_t carveCount() const { return _carves.size(); }
+    std::vector<std::uint64_t> carveKeys() const;
 
     /// True when some tiles wait for a rebuild.
     bool dirty() const { return !_dirtyTiles.empty(); }

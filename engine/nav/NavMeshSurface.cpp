@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavCrowd.h"
@@ -47,7 +48,23 @@ void NavMeshSurface::Declare(Declaration<NavMeshSurface>& d) {
 }
 
 void NavMeshSurface::OnEnable() {
-    if (Scene* s = scene()) s->System<NavMeshSystem>().AddSurface(*this);
+    Scene* s = scene();
+    if (!s) return;
+    NavMeshSystem& system = s->System<NavMeshSystem>();
+    system.AddSurface(*this);
+    if (!_built || !_data) return;
+    // Obstacles may have changed while this surface was off: drop what is gone, apply what is there.
+    std::set<std::uint64_t> current;
+    for (NavMeshObstacle* obstacle : system.obstacles()) current.insert(obstacle->Key());
+    for (std::uint64_t key : _data->carveKeys()) {
+        if (!current.contains(key)) DropObstacle(key);
+    }
+    std::vector<std::uint64_t> standIns;
+    for (const auto& [key, standIn] : _standIns) standIns.push_back(key);
+    for (std::uint64_t key : standIns) {
+        if (!current.contains(key)) DropObstacle(key);
+    }
+    for (NavMeshObstacle* obstacle : system.obstacles()) ApplyObstacle(*obstacle);
 }
 
 void NavMeshSurface::OnDisable() {

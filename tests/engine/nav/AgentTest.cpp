@@ -49,6 +49,26 @@ INSTANTIATE_TEST_SUITE_P(Agent, Arriving,
                                            StopCase{"TwoUnitsShort", 2.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NavTest, DestinationWithinTheStoppingDistanceDoesNotSetTheAgentGoing) {
+    // As an enemy next to its target: the destination is set again every frame, always within reach.
+    AddGround();
+    AddSurface();
+    NavMeshAgent& agent = AddAgent({0, 0, 0});
+    agent.SetStoppingDistance(1.0f);
+    const Vector3 start = agent.transform().position();
+    for (int frame = 0; frame < 60; ++frame) {
+        ASSERT_TRUE(agent.SetDestination({0.6f, 0, 0.3f}));
+        Step();
+    }
+    EXPECT_LT(Distance(agent.transform().position(), start), 1e-4f);
+    EXPECT_TRUE(agent.hasPath());
+    EXPECT_NEAR(agent.remainingDistance(), std::hypot(0.6f, 0.3f), 0.05f);
+    // One step farther than the stopping distance, and it walks.
+    ASSERT_TRUE(agent.SetDestination({3.0f, 0, 0}));
+    Step(30);
+    EXPECT_GT(agent.transform().position().x, 0.3f);
+}
+
 struct PlaceCase {
     const char* name;
     Vector3 movedTo;   // where the object is put while the agent is disabled

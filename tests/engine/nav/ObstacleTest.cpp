@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/engine/nav/NavFixture.h"
 
@@ -78,6 +79,42 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"CapsuleSwitchedOff", NavMeshObstacle::Shape::Capsule, Toggle::Component},
                       BlockCase{"CapsuleObjectDeactivated", NavMeshObstacle::Shape::Capsule, Toggle::Object}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavTest, StairIsClimbableAsFarAsItsStepsAreBuilt) {
+    // Ten steps of 0.3 up to a 3 m tower; every step that is not built yet carries an obstacle.
+    AddGround();
+    AddBox("Tower", {10.0f, 1.5f, 0.0f}, {8.0f, 3.0f, 8.0f});
+    std::vector<NavMeshObstacle*> unbuilt;
+    for (int i = 0; i < 10; ++i) {
+        const float top = 0.3f * static_cast<float>(i + 1);
+        const float x = -8.0f + 1.4f * static_cast<float>(i) + 0.7f;
+        AddBox("Step", {x, top * 0.5f, 0.0f}, {1.4f, top, 3.0f});
+        unbuilt.push_back(&AddObstacle({x, top * 0.5f + 0.25f, 0.0f}, NavMeshObstacle::Shape::Box,
+                                       {1.4f, top + 0.5f, 3.0f}));
+    }
+    NavMeshSurface& surface = AddSurface();
+    NavMeshAgent& agent = AddAgent({-12, 0, 0});
+    for (int built = 0; built <= 10; ++built) {
+        if (built > 0) unbuilt[static_cast<std::size_t>(built - 1)]->SetEnabled(false);
+        // The top of every built step can be walked to; no unbuilt one can.
+        for (int step = 0; step < 10; ++step) {
+            const float top = 0.3f * static_cast<float>(step + 1);
+            NavMeshPath path;
+            ASSERT_TRUE(surface.CalculatePath({-12, 0, 0}, {-8.0f + 1.4f * step + 0.7f, top, 0.0f}, path));
+            const bool reached =
+                path.status == NavMeshPathStatus::PathComplete && std::abs(path.corners.back().y - top) < 0.2f;
+            EXPECT_EQ(reached, step < built) << built << " built, step " << step;
+        }
+        NavMeshPath toTop;
+        ASSERT_TRUE(surface.CalculatePath({-12, 0, 0}, {10, 3, 0}, toTop));
+        EXPECT_EQ(toTop.status, built == 10 ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial)
+            << built << " built";
+        ASSERT_TRUE(agent.SetDestination({10, 3, 0}));
+        EXPECT_EQ(agent.pathStatus(), toTop.status) << built << " built";
+    }
+    EXPECT_LE(StepUntil([&] { return agent.remainingDistance() < 0.1f; }, 900), 900);
+    EXPECT_NEAR(agent.transform().position().y, 3.0f, 0.15f);
+}
 
 TEST_F(NavTest, SwitchingAnObstacleRebuildsOnlyTheTilesItTouches) {
     AddGround(80.0f);
@@ -190,6 +227,20 @@ TEST_F(NavTest, DestroyedObstacleObjectLeavesNoCut) {
     Destroy(obstacle.gameObject());
     Step();
     EXPECT_TRUE(surface.SamplePosition({0, 0, 0}, 0.3f, hit));
+}
+
+TEST_F(NavTest, ObstaclesChangedWhileTheSurfaceIsOffAreSeenWhenItComesBack) {
+    AddGround();
+    NavMeshSurface& surface = AddSurface();
+    NavMeshObstacle& gone = AddObstacle({0, 0.5f, 0}, NavMeshObstacle::Shape::Box, Vector3(1.0f));
+    NavMeshHit hit;
+    ASSERT_FALSE(surface.SamplePosition({0, 0, 0}, 0.3f, hit));
+    surface.SetEnabled(false);
+    gone.SetEnabled(false);
+    AddObstacle({5, 0.5f, 0}, NavMeshObstacle::Shape::Box, Vector3(1.0f));
+    surface.SetEnabled(true);
+    EXPECT_TRUE(surface.SamplePosition({0, 0, 0}, 0.3f, hit));
+    EXPECT_FALSE(surface.SamplePosition({5, 0, 0}, 0.3f, hit));
 }
 
 TEST_F(NavTest, ObstacleThatDoesNotCarveIsSteeredAround) {
