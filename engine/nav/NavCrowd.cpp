@@ -19,7 +19,7 @@ bool NavCrowd::Init(dtNavMesh* mesh, int capacity, float maxAgentRadius) {
     _crowd->getEditableFilter(0)->setIncludeFlags(0x01);
     _crowd->getEditableFilter(0)->setExcludeFlags(0);
 
-    // One set of avoidance samples per quality level (the index is ObstacleAvoidanceType - 1).
+    // One set of avoidance samples per quality level (the index is AvoidanceQuality - 1).
     struct Quality {
         unsigned char divs, rings, depth;
     };

@@ -11,11 +11,12 @@ class dtNavMesh;
 namespace ik {
 
 /// How carefully an agent avoids others (more samples cost more time).
-enum class ObstacleAvoidanceType { None, LowQuality, MedQuality, GoodQuality, HighQuality };
+enum class AvoidanceQuality { None, Low, Medium, Good, High };
 
 /// A crowd with a fixed number of slots.
 class NavCrowd {
 public:
+    /// An empty crowd with no slots (Init makes them).
     NavCrowd();
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
@@ -35,6 +36,7 @@ public:
     /// Slots in the crowd, and slots in use.
     int capacity() const { return _capacity; }
     int count() const { return _count; }
+    /// The Detour crowd itself.
     dtCrowd* raw() const { return _crowd; }
 
 private:

@@ -11,12 +11,14 @@ namespace ik {
 struct NavDebugGeometry {
     /// A coloured line segment.
     struct Line {
+        /// The ends and the colour (alpha 1 for the surface's border, less for inner edges).
         Vector3 from{0.0f};
         Vector3 to{0.0f};
         Color color;
     };
     /// An agent as the crowd sees it.
     struct Agent {
+        /// Where it is, how it moves, where it heads, how big it is.
         Vector3 position{0.0f};
         Vector3 velocity{0.0f};
         Vector3 steeringTarget{0.0f};

@@ -13,6 +13,7 @@ class NavDebugView {
 public:
     /// What to collect.
     struct Options {
+        /// Each part on or off.
         bool mesh = true;
         bool agents = true;
         bool paths = true;

@@ -9,6 +9,7 @@ namespace ik {
 
 /// An axis-aligned box in world space.
 struct NavBounds {
+    /// Lowest and highest corner.
     Vector3 min{0.0f};
     Vector3 max{0.0f};
     /// True once a point was added.
@@ -28,6 +29,7 @@ struct NavSolidBox {
     Matrix4x4 worldToBox{1.0f};
     /// Half the box's size in its local space.
     Vector3 halfSize{0.5f};
+    /// World bounds of the box.
     NavBounds bounds;
 
     /// The world heights where the vertical line through (x, z) is inside the box; false when it misses.

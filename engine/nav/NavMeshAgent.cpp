@@ -50,7 +50,7 @@ void NavMeshAgent::Declare(Declaration<NavMeshAgent>& d) {
         .Field("_stoppingDistance", &NavMeshAgent::_stoppingDistance)
         .Field("_updatePosition", &NavMeshAgent::_updatePosition)
         .Field("_updateRotation", &NavMeshAgent::_updateRotation)
-        .Field("_obstacleAvoidanceType", &NavMeshAgent::_obstacleAvoidanceType)
+        .Field("_avoidanceQuality", &NavMeshAgent::_avoidanceQuality)
         .Operation("ResetPath", &NavMeshAgent::ResetPath);
 }
 
@@ -90,9 +90,9 @@ void NavMeshAgent::FillParams(dtCrowdAgentParams& params) const {
     // Avoidance samples velocities up to the speed: a standing agent has nothing to sample. Near the end of its
     // path an agent stops avoiding, because avoidance keeps it a radius away from the surface's edge and it
     // could never reach an end that lies there.
-    if (_obstacleAvoidanceType != ObstacleAvoidanceType::None && speed > 0.0f && !_nearEnd) {
+    if (_avoidanceQuality != AvoidanceQuality::None && speed > 0.0f && !_nearEnd) {
         params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-        params.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(_obstacleAvoidanceType) - 1);
+        params.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(_avoidanceQuality) - 1);
     }
     params.queryFilterType = 0;
     params.userData = nullptr;
@@ -126,8 +126,8 @@ void NavMeshAgent::SetHeight(float height) {
     _height = height;
     PushParams();
 }
-void NavMeshAgent::SetObstacleAvoidanceType(ObstacleAvoidanceType type) {
-    _obstacleAvoidanceType = type;
+void NavMeshAgent::SetAvoidanceQuality(AvoidanceQuality type) {
+    _avoidanceQuality = type;
     PushParams();
 }
 

@@ -38,10 +38,12 @@ class NavMeshSurface;
 class NavMeshAgent : public Component {
 public:
     /// Designer fields: "_radius", "_height", "_speed", "_angularSpeed", "_acceleration", "_stoppingDistance",
-    /// "_updatePosition", "_updateRotation", "_obstacleAvoidanceType"; operation "ResetPath".
+    /// "_updatePosition", "_updateRotation", "_avoidanceQuality"; operation "ResetPath".
     static void Declare(Declaration<NavMeshAgent>& d);
 
+    /// Puts the agent onto the nearest surface point.
     void OnEnable() override;
+    /// Takes the agent out of the crowd and drops its path.
     void OnDisable() override;
 
     /// Plans a path to `target` at once. False when the agent is not on a surface or the target is nowhere
@@ -82,15 +84,19 @@ public:
     /// Stopped agents keep their path but brake and stand.
     bool isStopped() const { return _isStopped; }
     void SetStopped(bool stopped);
+    /// Top walking speed in units per second.
     float speed() const { return _speed; }
     void SetSpeed(float speed);
+    /// How fast it speeds up and brakes, in units per second squared.
     float acceleration() const { return _acceleration; }
     void SetAcceleration(float acceleration);
     /// Turning speed in degrees per second (with updateRotation).
     float angularSpeed() const { return _angularSpeed; }
     void SetAngularSpeed(float degreesPerSecond) { _angularSpeed = degreesPerSecond; }
+    /// It stops steering once the rest of its path is this short.
     float stoppingDistance() const { return _stoppingDistance; }
     void SetStoppingDistance(float distance) { _stoppingDistance = distance; }
+    /// Its size for keeping clear of other agents.
     float radius() const { return _radius; }
     void SetRadius(float radius);
     float height() const { return _height; }
@@ -101,8 +107,9 @@ public:
     /// Whether the object turns towards the walking direction.
     bool updateRotation() const { return _updateRotation; }
     void SetUpdateRotation(bool update) { _updateRotation = update; }
-    ObstacleAvoidanceType obstacleAvoidanceType() const { return _obstacleAvoidanceType; }
-    void SetObstacleAvoidanceType(ObstacleAvoidanceType type);
+    /// How carefully it steers round other agents.
+    AvoidanceQuality avoidanceQuality() const { return _avoidanceQuality; }
+    void SetAvoidanceQuality(AvoidanceQuality type);
 
 private:
     friend class NavMeshSurface;
@@ -138,7 +145,7 @@ private:
     float _stoppingDistance = 0.0f;
     bool _updatePosition = true;
     bool _updateRotation = true;
-    ObstacleAvoidanceType _obstacleAvoidanceType = ObstacleAvoidanceType::HighQuality;
+    AvoidanceQuality _avoidanceQuality = AvoidanceQuality::High;
     bool _isStopped = false;
 
     Ref<NavMeshSurface> _surface;
@@ -159,8 +166,8 @@ private:
 };
 
 template <>
-struct EnumNames<ObstacleAvoidanceType> {
-    static constexpr std::array names{"None", "LowQuality", "MedQuality", "GoodQuality", "HighQuality"};
+struct EnumNames<AvoidanceQuality> {
+    static constexpr std::array names{"None", "Low", "Medium", "Good", "High"};
 };
 
 }  // namespace ik

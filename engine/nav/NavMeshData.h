@@ -23,6 +23,7 @@ namespace ik {
 /// The navigation mesh of one surface.
 class NavMeshData {
 public:
+    /// No mesh until Build.
     NavMeshData();
     ~NavMeshData();
     NavMeshData(const NavMeshData&) = delete;
@@ -50,11 +51,13 @@ public:
 
     /// True after a build that produced a Detour mesh (possibly with no tile).
     bool built() const { return _mesh != nullptr; }
+    /// The Detour mesh (null before a build).
     dtNavMesh* navMesh() const { return _mesh; }
     /// The query object for path searches on this mesh (4096 search nodes).
     dtNavMeshQuery* query() const { return _query; }
     /// The filter every search uses: walkable polygons only.
     const dtQueryFilter& filter() const { return *_filter; }
+    /// What the mesh was built with.
     const NavBuildSettings& settings() const { return _settings; }
     const NavInputGeometry& geometry() const { return _geometry; }
 

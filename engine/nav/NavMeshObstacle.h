@@ -23,11 +23,15 @@ public:
     /// "_moveThreshold".
     static void Declare(Declaration<NavMeshObstacle>& d);
 
+    /// Cuts (or stands in) every surface.
     void OnEnable() override;
+    /// Takes the cut away.
     void OnDisable() override;
 
+    /// Box or capsule.
     Shape shape() const { return _shape; }
     void SetShape(Shape shape);
+    /// Centre of the shape in local space.
     const Vector3& center() const { return _center; }
     void SetCenter(const Vector3& center);
     /// The box's full size in local space.

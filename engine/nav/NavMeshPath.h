@@ -15,7 +15,9 @@ enum class NavMeshPathStatus {
 
 /// Corners from the start to the end of a path; empty when the path is invalid.
 struct NavMeshPath {
+    /// The start, every turn, and the end.
     std::vector<Vector3> corners;
+    /// How far the path gets.
     NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
 
     /// Sum of the straight distances between consecutive corners.

@@ -37,6 +37,7 @@ public:
         Children  ///< the sources on this object and below it
     };
 
+    /// A surface with the default settings, built when first needed.
     NavMeshSurface();
     ~NavMeshSurface() override;
 
@@ -44,7 +45,9 @@ public:
     /// "_cellHeight", "_tileSize", "_minRegionArea", "_layerMask", "_collectObjects"; operation "BuildNavMesh".
     static void Declare(Declaration<NavMeshSurface>& d);
 
+    /// Joins the scene's navigation (catching up with obstacles that changed while it was off).
     void OnEnable() override;
+    /// Leaves it; its agents wait for a surface.
     void OnDisable() override;
 
     /// The build settings (applied by the next BuildNavMesh).

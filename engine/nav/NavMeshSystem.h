@@ -17,8 +17,10 @@ class Scene;
 /// Per-scene registry of the enabled surfaces, agents and obstacles.
 class NavMeshSystem : public SceneSystem {
 public:
+    /// Agents move after Update.
     static constexpr FramePhase kPhases[] = {FramePhase::AfterUpdate};
 
+    /// Made by Scene::System on first use.
     explicit NavMeshSystem(Scene& scene);
     /// Runs the navigation step of the frame.
     void RunPhase(FramePhase phase, Scene& scene) override;

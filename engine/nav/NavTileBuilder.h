@@ -30,6 +30,7 @@ struct NavTileData {
 
 /// Frees a tile's open space.
 struct NavOpenSpaceDeleter {
+    /// Frees it.
     void operator()(rcCompactHeightfield* chf) const;
 };
 /// A tile's open space: walkable spans, eroded, before any carve.

@@ -220,7 +220,7 @@ TEST_F(NavTest, AgentFollowsTheSurfaceHeightUpTheRamp) {
     AddTowerLevel();
     AddSurface();
     NavMeshAgent& agent = AddAgent({-4, 0, 0});
-    agent.SetObstacleAvoidanceType(ObstacleAvoidanceType::None);
+    agent.SetAvoidanceQuality(AvoidanceQuality::None);
     ASSERT_TRUE(agent.SetDestination({10, 3, 0}));
     ASSERT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
     int onRamp = 0;

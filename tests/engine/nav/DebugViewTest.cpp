@@ -106,7 +106,7 @@ TEST_F(NavTest, ComponentsAreReadFromASceneFile) {
     EXPECT_EQ(surface->collectObjects(), NavMeshSurface::CollectObjects::Children);
     EXPECT_FLOAT_EQ(agent->speed(), 5.0f);
     EXPECT_FLOAT_EQ(agent->stoppingDistance(), 0.25f);
-    EXPECT_EQ(agent->obstacleAvoidanceType(), ObstacleAvoidanceType::MedQuality);
+    EXPECT_EQ(agent->avoidanceQuality(), AvoidanceQuality::Medium);
     EXPECT_FALSE(agent->updateRotation());
     EXPECT_EQ(obstacle->shape(), NavMeshObstacle::Shape::Capsule);
     EXPECT_FLOAT_EQ(obstacle->radius(), 0.6f);
