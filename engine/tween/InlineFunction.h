@@ -16,7 +16,9 @@ class InlineFunction;
 template <class R, class... Args, std::size_t Capacity>
 class InlineFunction<R(Args...), Capacity> {
 public:
+    /// An empty function.
     InlineFunction() = default;
+    /// An empty function.
     InlineFunction(std::nullptr_t) {}
     /// Stores any callable with the signature.
     template <class F>
@@ -24,7 +26,9 @@ public:
     InlineFunction(F&& f) {
         Emplace(std::forward<F>(f));
     }
+    /// Takes over the other's callable; the other is left empty.
     InlineFunction(InlineFunction&& other) noexcept { MoveFrom(other); }
+    /// Takes over the other's callable; the other is left empty.
     InlineFunction& operator=(InlineFunction&& other) noexcept {
         if (this != &other) {
             Reset();
@@ -32,8 +36,11 @@ public:
         }
         return *this;
     }
+    /// Not copyable: captures may be move-only.
     InlineFunction(const InlineFunction&) = delete;
+    /// Not copyable.
     InlineFunction& operator=(const InlineFunction&) = delete;
+    /// Destroys the stored callable.
     ~InlineFunction() { Reset(); }
 
     /// Replaces the stored callable.
@@ -44,6 +51,7 @@ public:
         Emplace(std::forward<F>(f));
         return *this;
     }
+    /// Empties it.
     InlineFunction& operator=(std::nullptr_t) {
         Reset();
         return *this;

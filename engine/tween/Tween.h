@@ -30,9 +30,12 @@
 #include "engine/core/Maths.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/FieldDriver.h"
+#include "engine/tween/GetterSetterDriver.h"
+#include "engine/tween/PropertyDriver.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenOptions.h"
-#include "engine/tween/TweenValueDriver.h"
+#include "engine/tween/TweenTargets.h"
 
 namespace ik {
 
@@ -209,6 +212,7 @@ public:
     /// Forgets the tween (the tween itself goes on).
     void Clear() { _id = {}; }
 
+    /// Handles to the same tween (or both empty).
     friend bool operator==(const Tween&, const Tween&) = default;
 
 protected:

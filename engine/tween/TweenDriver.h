@@ -22,9 +22,13 @@ public:
     /// The bytes a driver may take and still be stored in the slot's extended area.
     static constexpr std::size_t kExtendedCapacity = 64;
 
+    /// No driver.
     TweenDriver() = default;
+    /// Not copyable: the driver may live in its slot's extended area.
     TweenDriver(const TweenDriver&) = delete;
+    /// Not copyable.
     TweenDriver& operator=(const TweenDriver&) = delete;
+    /// Destroys the stored driver.
     ~TweenDriver() { Reset(); }
 
     /// Stores a driver, replacing any earlier one; `extended` is the slot's extended area (kExtendedCapacity

@@ -210,16 +210,24 @@ void TweenManager::MergePending() {
 // loop are recognised by one test of their flags and updated right here; all others take StepWithinLoop or,
 // at a loop's end, Advance.
 void TweenManager::Update(UpdateType type, float deltaTime, float unscaledDeltaTime) {
+    if (_updating) {
+        Log::Error("tweens cannot be updated from inside a tween callback");
+        return;
+    }
+    _updating = true;
     MergePending();
     auto& list = _running[static_cast<std::size_t>(type)];
     const std::uint16_t here = type == UpdateType::Fixed ? kFixedUpdate : 0;
     constexpr std::uint16_t kPlainMask = kInSequence | kFixedUpdate | kKilled | kPaused | kStarted | kIsSequence |
                                          kHasTarget | kBackward | kIgnoreTimeScale | kWaiting;
     const std::uint16_t plain = here | kStarted;
+    // Nothing run from the pass adds to or removes from this list (new tweens wait in the pending list), so
+    // its storage stays where it is.
+    std::uint32_t* const ids = list.data();
     const std::size_t n = list.size();
     std::size_t w = 0;
     for (std::size_t r = 0; r < n; ++r) {
-        const std::uint32_t i = list[r];
+        const std::uint32_t i = ids[r];
         Slot& s = SlotAt(i);
         if ((s.flags & kPlainMask) == plain) {
             const float position = s.position + deltaTime;
@@ -227,22 +235,23 @@ void TweenManager::Update(UpdateType type, float deltaTime, float unscaledDeltaT
                 s.position = position;
                 const float f = position * s.inverseDuration;
                 float eased = f;
-                if (s.ease == Ease::OutQuad) {
+                if (s.ease == Ease::OutQuad) [[likely]] {
                     eased = -f * (f - 2.0f);
                 } else if (s.ease != Ease::Linear) {
                     eased = Easing::Evaluate(s.ease, f, ExtrasAt(i).overshoot);
                 }
                 const bool written = s.driver.Apply(eased);
-                if (!written || (s.callbacks & Bit(TweenCallback::Update)) || (s.flags & kKilled)) {
+                if (!written || (s.callbacks & Bit(TweenCallback::Update)) || (s.flags & kKilled)) [[unlikely]] {
                     if (!AfterPlainStep(i, s, written)) continue;
                 }
-                list[w++] = i;
+                ids[w++] = i;
                 continue;
             }
         }
-        if (UpdateOne(i, s, here, deltaTime, unscaledDeltaTime)) list[w++] = i;
+        if (UpdateOne(i, s, here, deltaTime, unscaledDeltaTime)) ids[w++] = i;
     }
     list.resize(w);
+    _updating = false;
 }
 
 // The rarer ends of a plain step: the driver's object is gone, there is an update callback, or the setter

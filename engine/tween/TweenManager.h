@@ -32,6 +32,7 @@ struct TweenId {
     std::uint32_t generation = 0;
     /// True for the empty id.
     constexpr bool IsNone() const { return manager == 0; }
+    /// Same manager, slot and generation.
     friend constexpr bool operator==(const TweenId&, const TweenId&) = default;
 };
 
@@ -51,11 +52,16 @@ enum class SequencePlacement : std::uint8_t {
 /// The per-scene system that owns and advances every tween.
 class TweenManager final : public SceneSystem {
 public:
+    /// The frame points it runs at: each fixed step, and once per frame after the routines.
     static constexpr FramePhase kPhases[] = {FramePhase::FixedTweens, FramePhase::Tweens};
 
+    /// The manager of a scene (made by Scene::System).
     explicit TweenManager(Scene& scene);
+    /// Drops every tween without callbacks.
     ~TweenManager() override;
+    /// Not copyable: handles name it by id.
     TweenManager(const TweenManager&) = delete;
+    /// Not copyable.
     TweenManager& operator=(const TweenManager&) = delete;
 
     /// The manager of the active scene, made on first use; null when there is no scene.
@@ -68,7 +74,7 @@ public:
     /// Runs the physics-update tweens at each fixed step and the normal ones once per frame.
     void RunPhase(FramePhase phase, Scene& scene) override;
     /// Advances every running tween of one update kind; tweens that ignore the time scale get the unscaled
-    /// time. The scene calls this; benchmarks and tests may call it directly.
+    /// time. The scene calls this; benchmarks and tests may call it directly, but not from a tween callback.
     void Update(UpdateType type, float deltaTime, float unscaledDeltaTime);
 
     /// A new tween of `duration` seconds writing through `driver`; it starts at its first update.
@@ -106,11 +112,17 @@ public:
     /// Kills every tween; returns how many.
     int KillAll(bool complete);
 
+    /// The ease and the back eases' overshoot (sequences keep running linearly).
     void SetEase(TweenId id, Ease ease, float overshoot);
+    /// The number of loops (-1 endless, 0 counts as 1) and how each new loop begins.
     void SetLoops(TweenId id, int loops, LoopType type);
+    /// Seconds to wait before starting (not for tweens already in a sequence).
     void SetDelay(TweenId id, float seconds);
+    /// Which update advances it; a running tween changes over when its present update next passes it.
     void SetUpdate(TweenId id, UpdateType type);
+    /// Advance by real time rather than scaled game time.
     void SetIgnoreTimeScale(TweenId id, bool ignore);
+    /// Binds the tween to an object (none unbinds it).
     void SetTarget(TweenId id, ObjectId target);
     /// Sets or clears one callback.
     template <class F>
@@ -266,6 +278,7 @@ private:
     std::vector<std::uint32_t> _free;
     std::vector<std::uint32_t> _pending;
     std::array<std::vector<std::uint32_t>, 2> _running;  // by UpdateType
+    bool _updating = false;
 };
 
 }  // namespace ik

@@ -13,6 +13,7 @@ namespace ik {
 /// A measured curve through points.
 class TweenPath {
 public:
+    /// An empty path (every point reads as the origin).
     TweenPath() = default;
     /// Builds the curve. Repeated neighbouring points count once; resolution below 1 counts as 1.
     TweenPath(std::vector<Vector3> points, PathType type, int resolution);

@@ -128,6 +128,46 @@ TEST(TweenAllocation, TheUpdateAloneAllocatesNothingForManyTweens) {
     EXPECT_GT(fields.front(), 0.0f);
 }
 
+// A coloured element, standing in for images and materials.
+class Tinted : public Component {
+public:
+    Color color() const { return _color; }
+    void SetColor(const Color& c) { _color = c; }
+    Color _color = Color::White();
+};
+
+TEST(TweenAllocation, ShortcutsAndLargerValuesAllocateNothingOnceThePoolHasGrown) {
+    Scene scene("alloc");
+    GameObject& object = scene.CreateObject("object");
+    Tinted& tinted = object.AddComponent<Tinted>();
+    Quaternion q = QuaternionIdentity();
+    Vector3 v{0.0f};
+    auto make = [&] {
+        Transform& t = object.transform();
+        Tween::Move(t, Vector3(1, 0, 0), 0.5f);
+        Tween::MoveLocal(t, Vector3(0, 1, 0), 0.5f);
+        Tween::Scale(t, 2.0f, 0.5f).SetEase(Ease::OutBack);
+        Tween::Rotate(t, Vector3(0, 90, 0), 0.5f);
+        Tween::RotateLocal(t, Vector3(0, 350, 0), 0.5f, RotateMode::Shortest);
+        Tween::Color(tinted, Color::Black(), 0.5f);
+        Tween::Fade(tinted, 0.0f, 0.5f).SetLoops(2, LoopType::Yoyo);
+        Tween::To([&q] { return q; }, [&q](const Quaternion& r) { q = r; }, Euler(0, 45, 0), 0.5f);
+        Tween::To([&v] { return v; }, [&v](const Vector3& r) { v = r; }, Vector3(1, 2, 3), 0.5f);
+        Tween::DelayedCall(0.25f, [&tinted] { tinted._color.r = 0.5f; });
+    };
+    auto run = [&] {
+        for (int frame = 0; frame < 70; ++frame) scene.Step(kFrame);
+    };
+    make();
+    run();
+    const long making = AllocationsDuring(make);
+    const long running = AllocationsDuring(run);
+    EXPECT_EQ(making, 0);
+    EXPECT_EQ(running, 0);
+    EXPECT_TRUE(Approximately(object.transform().localRotation(), Euler(0, 350, 0)));
+    EXPECT_EQ(v, Vector3(1, 2, 3));
+}
+
 TEST(TweenAllocation, TheCounterSeesCallbacksTooLargeToStoreInline) {
     struct Big {
         char bytes[128];

@@ -268,6 +268,18 @@ TEST_F(TweenLifetime, WithoutAnActiveSceneNothingIsMade) {
     scene.MakeActive();
 }
 
+TEST_F(TweenLifetime, UpdatingTweensFromInsideATweenCallbackIsRefused) {
+    LogCapture log;
+    float a = 0.0f;
+    float b = 0.0f;
+    Linear(a, 1.0f, 1.0f).OnUpdate([this] { manager().Update(UpdateType::Normal, 1.0f, 1.0f); });
+    Linear(b, 1.0f, 1.0f);
+    Step(1, 0.25f);
+    EXPECT_TRUE(log.Contains("from inside a tween callback"));
+    EXPECT_FLOAT_EQ(a, 0.25f);
+    EXPECT_FLOAT_EQ(b, 0.25f);
+}
+
 TEST_F(TweenLifetime, ActiveCountFollowsCreationAndRelease) {
     float v = 0.0f;
     const std::size_t before = manager().ActiveCount();

@@ -172,6 +172,23 @@ TEST_F(TweenTiming, PhysicsUpdateTweensAdvanceByWholeFixedSteps) {
     EXPECT_FLOAT_EQ(normal, 0.05f);
 }
 
+TEST_F(TweenTiming, SwitchingARunningTweenToThePhysicsUpdateMovesItThere) {
+    float value = 0.0f;
+    Tween t = Linear(value, 1.0f, 1.0f);
+    Step(1, 0.25f);  // twelve fixed steps pass too, with 0.01 s left over
+    EXPECT_FLOAT_EQ(value, 0.25f);
+    t.SetUpdate(UpdateType::Fixed);
+    Step(1, 0.015f);  // one fixed step, before the tween has left the normal list; it leaves at this update
+    EXPECT_FLOAT_EQ(value, 0.25f);
+    Step(1, 0.02f);  // one fixed step
+    EXPECT_NEAR(value, 0.27f, 1e-6f);
+    t.SetUpdate(UpdateType::Normal);
+    Step(1, 0.1f);  // it leaves the physics update at the first fixed step and is back for this frame
+    EXPECT_NEAR(value, 0.37f, 1e-5f);
+    Step(1, 0.1f);
+    EXPECT_NEAR(value, 0.47f, 1e-5f);
+}
+
 TEST_F(TweenTiming, AFixedTweenIgnoringTheTimeScaleKeepsRealTimeSpeed) {
     scene.time().timeScale = 0.5f;
     float value = 0.0f;
