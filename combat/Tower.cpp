@@ -1,0 +1,103 @@
+#include "combat/Tower.h"
+
+#include <algorithm>
+
+#include "characters/Character.h"
+#include "combat/Enemy.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "foundation/SecuredPrefs.h"
+#include "production/ProductCarrier.h"
+
+namespace ik {
+namespace {
+
+// The nearest living enemy strictly closer than `range`; the earlier one wins a tie.
+Enemy* Nearest(const std::vector<Ref<Enemy>>& list, const Vector3& from, float range) {
+    Enemy* best = nullptr;
+    float bestDistance = range;
+    for (const Ref<Enemy>& ref : list) {
+        Enemy* enemy = ref.Get();
+        if (!enemy || enemy->IsDeath()) continue;
+        float distance = Distance(enemy->transform().position(), from);
+        if (distance < bestDistance) {
+            best = enemy;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+template <class T>
+void RemoveFirst(std::vector<Ref<T>>& list, T* item) {
+    auto it = std::find_if(list.begin(), list.end(), [item](const Ref<T>& r) { return r.Get() == item; });
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+Enemy* Tower::GetClosestEnemy(const Transform& player) const {
+    return Nearest(_enemiesOnTop, player.position(), kTopRange);
+}
+
+Enemy* Tower::GetClosestEnemyOnClimb(bool isLeft, const Transform& player) const {
+    return Nearest(isLeft ? _enemiesOnLeft : _enemiesOnRight, player.position(), kClimbRange);
+}
+
+void Tower::AddEnemyToTopList(Enemy* enemy) { _enemiesOnTop.emplace_back(enemy); }
+void Tower::AddEnemyToClimbList(Enemy* enemy, bool isLeft) {
+    (isLeft ? _enemiesOnLeft : _enemiesOnRight).emplace_back(enemy);
+}
+void Tower::RemoveEnemyOnTopList(Enemy* enemy) { RemoveFirst(_enemiesOnTop, enemy); }
+void Tower::RemoveEnemyOnLeftList(Enemy* enemy) { RemoveFirst(_enemiesOnLeft, enemy); }
+void Tower::RemoveEnemyOnRightList(Enemy* enemy) { RemoveFirst(_enemiesOnRight, enemy); }
+
+void Tower::AddCharacter(Character* character) { _characters.emplace_back(character); }
+void Tower::RemoveCharacter(Character* character) { RemoveFirst(_characters, character); }
+
+ProductCarrier* Tower::GetCarrier() const { return _mountedGunTray.Get(); }
+
+void Tower::SetState(const PhaseManager::State* state) {
+    PhaseManager* phases = PhaseManager::instance.Get();
+    _stateOwner = phases;
+    if (phases && state == &phases->GetActiveState()) {
+        _currentState = StateKind::Active;
+    } else if (phases && state == &phases->GetDeactiveState()) {
+        _currentState = StateKind::Deactive;
+    } else {
+        _currentState = StateKind::None;
+    }
+}
+
+const PhaseManager::State* Tower::GetCurrentState() const {
+    PhaseManager* phases = _stateOwner.Get();
+    if (!phases) return nullptr;
+    switch (_currentState) {
+        case StateKind::Active: return &phases->GetActiveState();
+        case StateKind::Deactive: return &phases->GetDeactiveState();
+        case StateKind::None: break;
+    }
+    return nullptr;
+}
+
+std::string Tower::UnlockedKey() const { return "isUnlocked" + std::to_string(_towerId); }
+
+void Tower::Load() { _isUnlocked = SecuredPrefs::GetBool(UnlockedKey(), false); }
+
+void Tower::Save() { SecuredPrefs::SetBool(UnlockedKey(), _isUnlocked); }
+
+void Tower::UnlockTower() {
+    _isUnlocked = true;
+    Save();
+}
+
+void Tower::Declare(Declaration<Tower>& d) {
+    d.Field("_towerId", &Tower::_towerId)
+        .Field("_playerStart", &Tower::_playerStart)
+        .Field("heavyMetal", &Tower::heavyMetal)
+        .Field("maxEnemy", &Tower::maxEnemy)
+        .Field("_mountedGunTray", &Tower::_mountedGunTray)
+        .Operation("UnlockTower", &Tower::UnlockTower);
+}
+
+}  // namespace ik

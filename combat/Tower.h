@@ -1,0 +1,94 @@
+#pragma once
+// A defended tower: the enemies on its top and climbing its two front walls, the characters standing on it,
+// its saved unlocked flag and the phase table in force.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Declaration.h"
+#include "game/PhaseManager.h"
+
+namespace ik {
+
+class Character;
+class Enemy;
+class ProductCarrier;
+
+/// A tower with its enemy lists and its characters.
+class Tower : public Component {
+public:
+    /// Enemies at or beyond these distances are never chosen as targets.
+    static constexpr float kTopRange = 6.0f;
+    static constexpr float kClimbRange = 10.0f;
+
+    /// The tower's heavy-metal objects, hidden while it is locked.
+    std::vector<Ref<GameObject>> heavyMetal;
+    /// Enemies on top at which the tower stops asking for more.
+    int32_t maxEnemy = 6;
+
+    /// The nearest living enemy on top strictly within 6 units of `player`, or null.
+    Enemy* GetClosestEnemy(const Transform& player) const;
+    /// The nearest living enemy climbing the given side strictly within 10 units of `player`, or null.
+    Enemy* GetClosestEnemyOnClimb(bool isLeft, const Transform& player) const;
+
+    /// Appends an enemy to the top list (no duplicate check).
+    void AddEnemyToTopList(Enemy* enemy);
+    /// Appends an enemy to the climbing list of a side.
+    void AddEnemyToClimbList(Enemy* enemy, bool isLeft);
+    /// Remove the first occurrence of an enemy from one list.
+    void RemoveEnemyOnTopList(Enemy* enemy);
+    void RemoveEnemyOnLeftList(Enemy* enemy);
+    void RemoveEnemyOnRightList(Enemy* enemy);
+    /// The lists themselves.
+    const std::vector<Ref<Enemy>>& EnemiesOnTopList() const { return _enemiesOnTop; }
+    const std::vector<Ref<Enemy>>& EnemiesOnLeft() const { return _enemiesOnLeft; }
+    const std::vector<Ref<Enemy>>& EnemiesOnRight() const { return _enemiesOnRight; }
+
+    /// The characters standing in the tower.
+    const std::vector<Ref<Character>>& GetCharacters() const { return _characters; }
+    /// Appends a character (no duplicate check).
+    void AddCharacter(Character* character);
+    /// Removes the first occurrence of a character.
+    void RemoveCharacter(Character* character);
+
+    /// Where the hero is placed when play starts in this tower.
+    Transform* GetPlayerStart() const { return _playerStart.Get(); }
+    /// The tray that feeds the tower's mounted gun.
+    ProductCarrier* GetCarrier() const;
+    /// Sets the phase table in force: one of the phase manager's two tables (compared by identity), or none.
+    void SetState(const PhaseManager::State* state);
+    /// The phase table in force, or null.
+    const PhaseManager::State* GetCurrentState() const;
+
+    /// The preference key of the unlocked flag: "isUnlocked" followed by the tower id.
+    std::string UnlockedKey() const;
+    /// Reads the unlocked flag.
+    void Load();
+    /// Writes the unlocked flag.
+    void Save();
+    /// Marks the tower unlocked and saves.
+    void UnlockTower();
+    /// True once unlocked.
+    bool isUnlocked() const { return _isUnlocked; }
+
+    /// Scene-file fields.
+    static void Declare(Declaration<Tower>& d);
+
+private:
+    enum class StateKind { None, Active, Deactive };
+
+    std::vector<Ref<Enemy>> _enemiesOnTop;
+    std::vector<Ref<Enemy>> _enemiesOnLeft;
+    std::vector<Ref<Enemy>> _enemiesOnRight;
+    bool _isUnlocked = false;
+    int32_t _towerId = 0;
+    Ref<Transform> _playerStart;
+    std::vector<Ref<Character>> _characters;
+    // The table in force, held as which of the phase manager's tables it is.
+    Ref<PhaseManager> _stateOwner;
+    StateKind _currentState = StateKind::None;
+    Ref<ProductCarrier> _mountedGunTray;
+};
+
+}  // namespace ik

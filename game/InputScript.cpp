@@ -1,0 +1,125 @@
+#include "game/InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/graphics/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/input/OnScreenJoystick.h"
+#include "engine/scene/Scene.h"
+
+namespace ik {
+namespace {
+// A line whose time is within this of a frame's time belongs to that frame.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
+std::optional<KeyCode> InputScript::KeyFromName(std::string_view name) {
+    for (int k = 0; k < static_cast<int>(KeyCode::Count); ++k) {
+        if (KeyName(static_cast<KeyCode>(k)) == name) return static_cast<KeyCode>(k);
+    }
+    return std::nullopt;
+}
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {
+    InputScript script;
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    int number = 0;
+    auto fail = [&](const std::string& what) {
+        error = fmt::format("line {}: {}", number, what);
+        return std::nullopt;
+    };
+    while (std::getline(in, raw)) {
+        ++number;
+        if (std::all_of(raw.begin(), raw.end(), [](unsigned char c) { return std::isspace(c); })) continue;
+        nlohmann::json j = nlohmann::json::parse(raw, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) return fail("expected a JSON object");
+        auto t = j.find("t");
+        if (t == j.end() || !t->is_number() || !std::isfinite(t->get<double>()) || t->get<double>() < 0.0) {
+            return fail("expected \"t\": a time in seconds, 0 or more");
+        }
+        Line line;
+        line.t = t->get<double>();
+        if (!script._lines.empty() && line.t < script._lines.back().t) return fail("times must not go back");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "t") continue;
+            if (it.key() == "axes") {
+                const auto& a = it.value();
+                if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) {
+                    return fail("expected \"axes\": [x, y] with numbers from -1 to 1");
+                }
+                const Vector2 v(a[0].get<float>(), a[1].get<float>());
+                if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::abs(v.x) > 1.0f || std::abs(v.y) > 1.0f) {
+                    return fail("expected \"axes\": [x, y] with numbers from -1 to 1");
+                }
+                line.axes = v;
+            } else if (it.key() == "keys") {
+                if (!it.value().is_array()) return fail("expected \"keys\": a list of key names");
+                for (const auto& k : it.value()) {
+                    std::optional<KeyCode> key = k.is_string() ? KeyFromName(k.get<std::string>()) : std::nullopt;
+                    if (!key) return fail("unknown key " + k.dump());
+                    line.keys.push_back(*key);
+                }
+            } else {
+                return fail("unknown member \"" + it.key() + "\" (expected t, axes, keys)");
+            }
+        }
+        script._lines.push_back(std::move(line));
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read '" + path + "'";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    std::optional<InputScript> script = Parse(text.str(), error);
+    if (!script) error = path + ": " + error;
+    return script;
+}
+
+Vector2 InputScript::AxesAt(double t) const {
+    Vector2 axes(0.0f);
+    for (const Line& line : _lines) {
+        if (line.t > t + kTimeTolerance) break;
+        if (line.axes) axes = *line.axes;
+    }
+    return axes;
+}
+
+void InputScript::Feed(Scene& scene, float deltaTime) {
+    Input::NewFrame();
+    for (KeyCode key : _held) Input::SetKey(key, false);
+    _held.clear();
+
+    const double frameTime = scene.time().time + static_cast<double>(deltaTime) * scene.time().timeScale;
+    for (; _next < _lines.size() && _lines[_next].t <= frameTime + kTimeTolerance; ++_next) {
+        const Line& line = _lines[_next];
+        if (line.axes) _axes = *line.axes;
+        for (KeyCode key : line.keys) {
+            Input::SetKey(key, true);
+            _held.push_back(key);
+        }
+    }
+
+    OnScreenJoystick* joystick = scene.FindObjectOfType<OnScreenJoystick>();
+    if (!joystick) return;
+    const Vector2 centre = Screen::size() * 0.5f;
+    if (_finger < 0 || !Input::FindTouch(_finger)) {
+        _finger = Input::BeginTouch(centre);
+        return;
+    }
+    Input::MoveTouch(_finger, centre + _axes * joystick->radiusPixels() * joystick->handleRange);
+}
+
+}  // namespace ik

@@ -1,0 +1,60 @@
+#pragma once
+// A session of input as JSON lines, fed into the input layer frame by frame so that a headless run plays it
+// exactly as live input:
+//
+//   {"t": 0.0, "axes": [0, 1]}       the stick from t on (held until the next axes line)
+//   {"t": 1.5, "keys": ["Space"]}    keys pressed (down for one frame) at t
+//
+// Times are seconds of game time; a line applies to the first frame whose game time reaches it. The stick is
+// played as a finger resting on the screen's centre from the first frame on and moved away from it by the
+// axes times the joystick's full range, so the joystick reads the axes back (its dead zone included).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Maths.h"
+#include "engine/input/KeyCode.h"
+
+namespace ik {
+
+class Scene;
+
+/// Timed stick positions and key presses, fed into ik::Input.
+class InputScript {
+public:
+    /// One line of a script.
+    struct Line {
+        /// Game time in seconds.
+        double t = 0.0;
+        /// The stick from this line on, when the line sets it.
+        std::optional<Vector2> axes;
+        /// Keys pressed at this line.
+        std::vector<KeyCode> keys;
+    };
+
+    /// Reads a script from text; on a fault, nothing and `error` names the line and what was expected.
+    static std::optional<InputScript> Parse(std::string_view text, std::string& error);
+    /// Reads a script file.
+    static std::optional<InputScript> Load(const std::string& path, std::string& error);
+    /// The key named in a script ("Space", "LeftArrow"), if there is one.
+    static std::optional<KeyCode> KeyFromName(std::string_view name);
+
+    /// The lines in time order.
+    const std::vector<Line>& lines() const { return _lines; }
+    /// The stick the script holds at game time `t`.
+    Vector2 AxesAt(double t) const;
+
+    /// Starts the input frame of `scene`'s next step and feeds what the script holds during it: call before
+    /// every step.
+    void Feed(Scene& scene, float deltaTime);
+
+private:
+    std::vector<Line> _lines;
+    std::size_t _next = 0;
+    Vector2 _axes{0.0f};
+    int _finger = -1;
+    std::vector<KeyCode> _held;
+};
+
+}  // namespace ik

@@ -1,0 +1,70 @@
+#include "game/PhaseManager.h"
+
+#include "combat/EnemyManager.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "foundation/SecuredPrefs.h"
+#include "game/GameManager.h"
+
+namespace ik {
+
+void PhaseManager::Phase::Declare(Declaration<Phase>& d) {
+    d.Field("leftEnemyCount", &Phase::leftEnemyCount)
+        .Field("rightEnemyCount", &Phase::rightEnemyCount)
+        .Field("delay", &Phase::delay);
+}
+
+void PhaseManager::State::Declare(Declaration<State>& d) { d.Field("phases", &State::phases); }
+
+PhaseManager* PhaseManager::Registered(Scene* scene) {
+    if (PhaseManager* registered = instance.Get()) return registered;
+    if (!scene) return nullptr;
+    for (PhaseManager* candidate : scene->FindObjectsOfType<PhaseManager>(true)) {
+        if (!candidate->gameObject().activeInHierarchy()) continue;
+        candidate->Register();
+        if (PhaseManager* registered = instance.Get()) return registered;
+    }
+    return nullptr;
+}
+
+void PhaseManager::Awake() { Register(); }
+
+void PhaseManager::Register() {
+    if (_registered) return;
+    _registered = true;
+    if (PhaseManager* other = instance.Get(); other && other != this) {
+        Destroy(this);
+        return;
+    }
+    instance = this;
+    _enemyManager = GetComponent<EnemyManager>();
+    _gameManager = GetComponent<GameManager>();
+}
+
+void PhaseManager::Start() {
+    // With a game manager in the scene, its start step decides when the kill count is loaded.
+    if (!GameManager::instance) LoadProgress();
+}
+
+void PhaseManager::OnDestroy() {
+    if (instance.Get() == this) instance.Reset();
+}
+
+void PhaseManager::LoadProgress() {
+    if (_progressLoaded || instance.Get() != this) return;
+    _progressLoaded = true;
+    _totalKilledEnemyCount = SecuredPrefs::GetInt(kKilledKey, 0);
+}
+
+void PhaseManager::IncreaseTotalKilledEnemy() {
+    _totalKilledEnemyCount += 1;
+    SecuredPrefs::SetInt(kKilledKey, _totalKilledEnemyCount);
+}
+
+void PhaseManager::Declare(Declaration<PhaseManager>& d) {
+    d.Field("_activeState", &PhaseManager::_activeState)
+        .Field("_deactiveState", &PhaseManager::_deactiveState)
+        .Field("_phaseIntervalTime", &PhaseManager::_phaseIntervalTime);
+}
+
+}  // namespace ik
