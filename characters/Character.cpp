@@ -1,0 +1,353 @@
+#include "characters/Character.h"
+
+#include <algorithm>
+
+#include "characters/Player.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "foundation/SecuredPrefs.h"
+#include "game/GameManager.h"
+#include "production/Product.h"
+#include "production/ProductCarrier.h"
+
+namespace ik {
+namespace {
+
+constexpr std::array<std::string_view, 9> kBodyTriggers = {
+    "Idle", "Walk", "Run", "Dig", "RideCart", "CharacterTaret", "StairsClimb", "Terrified", "MountedGunTerrified"};
+constexpr std::array<std::string_view, 6> kShootTriggers = {
+    "", "GunShootNormal", "GunShootDownIdle", "WalkWithProduct", "WalkWithProductIdle", "GunShootDown"};
+
+// Height of each step of the max label above the stack, in world units.
+constexpr float kMaxLabelStep = 0.6f;
+constexpr Vector3 kMaxLabelScale{0.01f, 0.01f, 0.01f};
+
+}  // namespace
+
+std::string_view Character::TriggerName(PlayerStates state) {
+    return kBodyTriggers[static_cast<std::size_t>(state)];
+}
+
+std::string_view Character::TriggerName(ShootStates state) {
+    return kShootTriggers[static_cast<std::size_t>(state)];
+}
+
+Character::Character() {
+    _idleHash = Animator::StringToHash("Idle");
+    _walkHash = Animator::StringToHash("Walk");
+    _runHash = Animator::StringToHash("Run");
+    _shootNormalHash = Animator::StringToHash("GunShootNormal");
+    _shootDownHash = Animator::StringToHash("GunShootDown");
+    _shootDownIdleHash = Animator::StringToHash("GunShootDownIdle");
+    _digHash = Animator::StringToHash("Dig");
+    _rideCartHash = Animator::StringToHash("RideCart");
+    _mountedGunHash = Animator::StringToHash("CharacterTaret");
+    _walkWithProductIdleHash = Animator::StringToHash("WalkWithProductIdle");
+    _walkWithProductHash = Animator::StringToHash("WalkWithProduct");
+    _stairsClimbHash = Animator::StringToHash("StairsClimb");
+    _terrifiedHash = Animator::StringToHash("Terrified");
+    _mountedGunTerrifiedHash = Animator::StringToHash("MountedGunTerrified");
+}
+
+void Character::Awake() {
+    if (_isPlayer) Load();
+}
+
+Animator* Character::GetAnimator() const { return _animator.Get(); }
+
+void Character::LogActivity(std::string_view line) const {
+    if (_canLog) Log::Info("#{}: {}", gameObject().name, line);
+}
+
+// ---- state and animation ------------------------------------------------------------------------------------
+
+std::array<int, 9> Character::BodyTriggers() const {
+    return {_idleHash,     _walkHash,       _runHash,       _digHash,
+            _rideCartHash, _mountedGunHash, _stairsClimbHash, _terrifiedHash,
+            _mountedGunTerrifiedHash};
+}
+
+int Character::ShootTrigger(ShootStates state) const {
+    switch (state) {
+        case ShootStates::idle: return 0;
+        case ShootStates::normal: return _shootNormalHash;
+        case ShootStates::downIdle: return _shootDownIdleHash;
+        case ShootStates::WalkWithProduct: return _walkWithProductHash;
+        case ShootStates::WalkWithProductIdle: return _walkWithProductIdleHash;
+        case ShootStates::down: return _shootDownHash;
+    }
+    return 0;
+}
+
+void Character::SetState(PlayerStates state) {
+    if (state == _movementState) return;
+    _movementState = state;
+    Animator* animator = _animator.Get();
+    if (!animator) return;
+    const auto triggers = BodyTriggers();
+    for (std::size_t i = 0; i < triggers.size(); ++i) {
+        if (static_cast<PlayerStates>(i) == state) {
+            animator->SetTrigger(triggers[i]);
+        } else {
+            animator->ResetTrigger(triggers[i]);
+        }
+    }
+}
+
+void Character::SetShootState(ShootStates state) {
+    if (state == _shootStates) return;
+    _shootStates = state;
+    if (state == ShootStates::idle) return;
+    if (Animator* animator = _animator.Get()) animator->SetTrigger(ShootTrigger(state));
+}
+
+void Character::ResetShootState(ShootStates state) {
+    if (state != ShootStates::normal) return;
+    if (Animator* animator = _animator.Get()) animator->ResetTrigger(_shootNormalHash);
+}
+
+void Character::SetAnimationSpeed(float value) {
+    if (Animator* animator = _animator.Get()) animator->speed = value;
+}
+
+void Character::SetLayerWeight(int layer, float weight) {
+    if (Animator* animator = _animator.Get()) animator->SetLayerWeight(layer, weight);
+}
+
+// ---- tools --------------------------------------------------------------------------------------------------
+
+void Character::ShowTool(Transform* tool, Tween& handle) {
+    if (!tool || Approximately(tool->lossyScale(), vec3::one)) return;
+    tool->gameObject().SetActive(true);
+    handle.Kill();
+    handle = Tween::Scale(*tool, vec3::one, _toolDuration).SetEase(Ease::OutBack);
+}
+
+void Character::HideTool(Transform* tool, Tween& handle, bool instant) {
+    if (!tool || Approximately(tool->lossyScale(), vec3::zero)) return;
+    if (instant) {
+        // The object goes at once; the scale follows so that the next show pops it from nothing.
+        tool->gameObject().SetActive(false);
+        handle = Tween::Scale(*tool, vec3::zero, _toolDuration);
+        return;
+    }
+    handle.Kill();
+    Ref<Transform> toolRef(tool);
+    handle = Tween::Scale(*tool, vec3::zero, _toolDuration).SetEase(Ease::Linear).OnComplete([toolRef] {
+        if (Transform* t = toolRef.Get()) t->gameObject().SetActive(false);
+    });
+}
+
+void Character::OpenGun() { ShowTool(_gunModel.Get(), _gunTween); }
+void Character::OpenPickaxe() { ShowTool(_pickaxeModel.Get(), _pickaxeTween); }
+void Character::CloseGun(bool instant) { HideTool(_gunModel.Get(), _gunTween, instant); }
+void Character::ClosePickaxe(bool instant) { HideTool(_pickaxeModel.Get(), _pickaxeTween, instant); }
+
+// ---- product stack ------------------------------------------------------------------------------------------
+
+int Character::GetAvailableStockCount() const {
+    const auto index = static_cast<std::size_t>(_stackUpgradeIndex);
+    const int capacity = index < _stackUpgrades.size() ? _stackUpgrades[index] : 0;
+    return capacity - GetCurrentStackCount();
+}
+
+void Character::OnTray(GameObject* target) {
+    ProductCarrier* carrier = target ? target->GetComponent<ProductCarrier>() : nullptr;
+    if (!carrier) return;
+    if (carrier->IsDeliveryPoint()) {
+        DeliverProducts(carrier);
+    } else {
+        CollectProduct(carrier);
+    }
+}
+
+namespace {
+// Products destroyed while carried (a level reload, a test) leave the stack.
+void PruneStack(std::vector<Ref<Product>>& stack) {
+    std::erase_if(stack, [](const Ref<Product>& p) { return !p; });
+}
+// Takes the top product off the stack.
+Product* Pop(std::vector<Ref<Product>>& stack) {
+    Product* top = stack.back().Get();
+    stack.pop_back();
+    return top;
+}
+}  // namespace
+
+void Character::DeliverProducts(ProductCarrier* carrier) {
+    if (!carrier) return;
+    PruneStack(_stack);
+    if (!_stack.empty()) {
+        LogActivity("Delivering products");
+        const int k = std::min(carrier->AvailableStockCount(), GetCurrentStackCount());
+        for (int i = 0; i < k; ++i) carrier->GiveProduct(Pop(_stack), false, true, 0.0f);
+    }
+    if (_stack.empty()) SetLayerWeight(kCarryingLayer, 0.0f);
+}
+
+void Character::CollectProduct(ProductCarrier* carrier) {
+    if (!carrier) return;
+    PruneStack(_stack);
+    const bool moneyTray = carrier->IsMoneyTray();
+    if (GetAvailableStockCount() <= 0 && !moneyTray) return;
+    const int amount = moneyTray ? carrier->GetCurrentStock() : GetAvailableStockCount();
+    GameManager* game = GameManager::instance.Get();
+    Player* hero = game ? game->player() : nullptr;
+    for (Product* product : carrier->TakeProducts(amount)) {
+        LogActivity("Collecting products");
+        if (moneyTray) {
+            // Money never goes onto a stack: it flies to the hero, whoever collects it.
+            product->MoveToPlayer(hero);
+        } else {
+            _stack.emplace_back(product);
+            PutProductOnStack(product);
+        }
+    }
+    CheckMaxUI();
+}
+
+void Character::PutProductOnStack(Product* product) {
+    Transform* anchor = _stackParent ? _stackParent.Get() : &transform();
+    if (!product) return;
+    Transform& item = product->transform();
+    item.SetParent(anchor, true);
+    const int n = GetCurrentStackCount();
+    Tween::RotateLocal(item, vec3::zero, 0.15f);
+    Tween::MoveLocal(item, Vector3(0.0f, _stackDistanceBetweenProducts * static_cast<float>(n - 1), 0.0f), 0.25f);
+}
+
+void Character::CheckStack() { EmptyStack(bulletProductCarrier.Get()); }
+
+void Character::CheckStack(ProductCarrier* productCarrier) { EmptyStack(productCarrier); }
+
+void Character::EmptyStack(ProductCarrier* carrier) {
+    PruneStack(_stack);
+    const int n = GetCurrentStackCount();
+    if (n == 0) return;
+    const int room = carrier ? carrier->AvailableStockCount() : 0;
+    const int a = room <= 0 ? 0 : std::min(room, n);
+    for (int i = 0; i < n; ++i) {
+        Product* product = Pop(_stack);
+        if (i < a) {
+            carrier->GiveProduct(product, false, true, 0.0f);
+            continue;
+        }
+        // What the carrier has no room for flies to it and vanishes there; without a carrier it vanishes here.
+        if (!carrier) {
+            Destroy(&product->gameObject());
+            continue;
+        }
+        Ref<GameObject> item(&product->gameObject());
+        Tween::Move(product->transform(), carrier->transform().position(), 0.5f).OnComplete([item] {
+            if (GameObject* o = item.Get()) Destroy(o);
+        });
+    }
+    SetState(PlayerStates::Idle);
+    SetLayerWeight(kCarryingLayer, 0.0f);
+    CheckMaxUI();
+}
+
+void Character::CheckMaxUI() {
+    Transform* label = maxText.Get();
+    if (!label || GetAvailableStockCount() != 0) return;
+    Transform* holder = label->parent() ? label->parent() : label;
+    PruneStack(_stack);
+    const float baseY = _stack.empty() ? label->position().y : _stack.back()->transform().position().y;
+    const Vector3 at = label->position();
+    holder->SetPosition(Vector3(at.x, baseY + static_cast<float>(GetCurrentStackCount() + 2) * kMaxLabelStep, at.z));
+    label->SetLocalScale(vec3::zero);
+    label->gameObject().SetActive(true);
+    Ref<Character> self(this);
+    Tween::Scale(*label, kMaxLabelScale, 0.25f).OnComplete([self] {
+        Character* c = self.Get();
+        if (!c) return;
+        c->_maxTween = Tween::To(*c, &Character::_maxTimer, 1.0f, 1.5f).OnComplete([self] {
+            Character* ch = self.Get();
+            if (!ch) return;
+            ch->_maxTimer = 0.0f;
+            ch->CloseMaxUI();
+        });
+    });
+}
+
+void Character::CloseMaxUI() {
+    Transform* label = maxText.Get();
+    if (!label) return;
+    label->SetLocalScale(kMaxLabelScale);
+    Ref<Transform> labelRef(label);
+    Tween::Scale(*label, vec3::zero, 0.25f).OnComplete([labelRef] {
+        if (Transform* t = labelRef.Get()) t->gameObject().SetActive(false);
+    });
+}
+
+// ---- stack levels -------------------------------------------------------------------------------------------
+
+std::string Character::StackCurrentLevel() const { return std::to_string(_stackUpgradeIndex + 1); }
+
+std::string Character::StackNextLevel() const {
+    if (static_cast<int64_t>(_stackUpgrades.size()) < int64_t{_stackUpgradeIndex} + 2) return "Max";
+    return std::to_string(_stackUpgradeIndex + 2);
+}
+
+bool Character::CanUpgradeStack() const {
+    return int64_t{_stackUpgradeIndex} + 1 < static_cast<int64_t>(_stackUpgradePrices.size());
+}
+
+int32_t Character::GetUpgradePrice() const {
+    const auto next = static_cast<std::size_t>(_stackUpgradeIndex + 1);
+    return next < _stackUpgradePrices.size() ? _stackUpgradePrices[next] : 0;
+}
+
+void Character::UpgradeStack() {
+    if (!CanUpgradeStack()) return;
+    if (GameManager* game = GameManager::instance.Get()) game->PurchaseMoney(GetUpgradePrice());
+    _stackUpgradeIndex += 1;
+    if (ParticleSystem* particle = _upgradeParticle.Get()) particle->Play();
+    if (_isPlayer) Save();
+}
+
+void Character::Save() { SecuredPrefs::SetInt(kStackKey, _stackUpgradeIndex); }
+
+void Character::Load() {
+    if (SecuredPrefs::HasKey(kStackKey)) _stackUpgradeIndex = SecuredPrefs::GetInt(kStackKey, 0);
+}
+
+// ---- declaration --------------------------------------------------------------------------------------------
+
+void Character::Declare(Declaration<Character>& d) {
+    d.Field("_canLog", &Character::_canLog)
+        .Field("_model", &Character::_model)
+        .Field("_rightHand", &Character::_rightHand)
+        .Field("_pickaxeModel", &Character::_pickaxeModel)
+        .Field("_gunModel", &Character::_gunModel)
+        .Field("_toolDuration", &Character::_toolDuration)
+        .Field("_maxSpeed", &Character::_maxSpeed)
+        .Field("_walkSpeed", &Character::_walkSpeed)
+        .Field("_rotationSpeed", &Character::_rotationSpeed)
+        .Field("_animator", &Character::_animator)
+        .Field("_isPlayer", &Character::_isPlayer)
+        .Field("isFake", &Character::isFake)
+        .Field("_stackUpgrades", &Character::_stackUpgrades)
+        .Field("_stackUpgradePrices", &Character::_stackUpgradePrices)
+        .Field("_stackParent", &Character::_stackParent)
+        .Field("_stackDistanceBetweenProducts", &Character::_stackDistanceBetweenProducts)
+        .Field("maxText", &Character::maxText)
+        .Field("_upgradeParticle", &Character::_upgradeParticle)
+        .Operation("OpenGun", &Character::OpenGun)
+        .Operation("OpenPickaxe", &Character::OpenPickaxe)
+        .Operation("CheckStack", static_cast<void (Character::*)()>(&Character::CheckStack))
+        .Operation("CheckMaxUI", &Character::CheckMaxUI)
+        .Operation("CloseMaxUI", &Character::CloseMaxUI)
+        .Operation("UpgradeStack", &Character::UpgradeStack)
+        .Operation("CartRideStarted", &Character::SetCart)
+        .Operation("MountedGunStarted", &Character::SetMountedGun)
+        .Operation("StartShootWithMountedGun", &Character::StartShootWithMountedGun)
+        .Operation("OnRideCartEnd", &Character::OnRideCartEnd)
+        .Operation("OnMountedGunEnd", &Character::OnMountedGunEnd);
+}
+
+}  // namespace ik

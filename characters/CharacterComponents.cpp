@@ -1,0 +1,18 @@
+#include "characters/CharacterComponents.h"
+
+#include "characters/Character.h"
+#include "characters/Player.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace ik {
+
+void RegisterCharacterComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& registry = ComponentRegistry::Instance();
+    registry.Register<Character>("Character");
+    registry.Register<Player>("Player");
+}
+
+}  // namespace ik
