@@ -1,0 +1,142 @@
+// Input scripts: reading the JSON lines, and playing them through the input layer so that the joystick
+// and the keys read them back as live input.
+#include "game/InputScript.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/input/Input.h"
+#include "engine/input/OnScreenJoystick.h"
+#include "game/InputRecorder.h"
+#include "tests/game/GameTestFixture.h"
+
+namespace ik::test {
+namespace {
+
+class InputScriptTest : public GameTest {
+protected:
+    InputScript Parse(std::string_view text) {
+        std::string error;
+        std::optional<InputScript> script = InputScript::Parse(text, error);
+        EXPECT_TRUE(script.has_value()) << error;
+        return script.value_or(InputScript{});
+    }
+    OnScreenJoystick& JoystickScene() {
+        Load(json::parse(R"({"objects": [{"name": "Stick", "components": [{"type": "OnScreenJoystick",
+            "deadZone": 0.1}]}]})"));
+        return Get<OnScreenJoystick>("Stick");
+    }
+};
+
+TEST_F(InputScriptTest, BrokenLinesAreReportedWithTheirNumber) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\"t\": 0}\nnot json", "line 2: expected a JSON object"},
+        {"{\"axes\": [0, 1]}", "line 1: expected \"t\": a time in seconds, 0 or more"},
+        {"{\"t\": -1}", "line 1: expected \"t\": a time in seconds, 0 or more"},
+        {"{\"t\": 0, \"axes\": [0]}", "line 1: expected \"axes\": [x, y] with numbers from -1 to 1"},
+        {"{\"t\": 0, \"axes\": [0, 2]}", "line 1: expected \"axes\": [x, y] with numbers from -1 to 1"},
+        {"{\"t\": 0, \"keys\": [\"Hyper\"]}", "line 1: unknown key \"Hyper\""},
+        {"{\"t\": 1}\n\n{\"t\": 0.5}", "line 3: times must not go back"},
+        {"{\"t\": 0, \"stick\": [0, 1]}", "line 1: unknown member \"stick\" (expected t, axes, keys)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.text, error).has_value()) << c.text;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST_F(InputScriptTest, TheStickHoldsEachAxesLineUntilTheNext) {
+    InputScript script = Parse(R"({"t": 0, "axes": [0, 1]}
+{"t": 1.5, "keys": ["Space"]}
+{"t": 2, "axes": [0.5, -0.5]}
+{"t": 3, "axes": [0, 0]})");
+    ASSERT_EQ(script.lines().size(), 4u);
+    EXPECT_THAT(script.lines()[1].keys, testing::ElementsAre(KeyCode::Space));
+    struct Case {
+        double t;
+        Vector2 axes;
+    };
+    for (Case c : {Case{0.0, {0, 1}}, Case{1.99, {0, 1}}, Case{2.0, {0.5f, -0.5f}}, Case{2.5, {0.5f, -0.5f}},
+                   Case{3.0, {0, 0}}, Case{10.0, {0, 0}}}) {
+        EXPECT_EQ(script.AxesAt(c.t), c.axes) << "at " << c.t;
+    }
+}
+
+TEST_F(InputScriptTest, TheJoystickReadsTheScriptedAxesBackFromTheSecondFrameOn) {
+    OnScreenJoystick& stick = JoystickScene();
+    InputScript script = Parse(R"({"t": 0, "axes": [0.6, 0.8]}
+{"t": 0.075, "axes": [-1, 0]}
+{"t": 0.1, "axes": [0.05, 0]}
+{"t": 0.15, "axes": [0, 0]})");
+    // Frames of 0.025 s: game times 0.025, 0.05, 0.075, 0.1, 0.125. The finger goes down in the first
+    // frame; the fourth stick lies inside the joystick's dead zone.
+    const struct {
+        Vector2 expected;
+    } frames[] = {{{0, 0}}, {{0.6f, 0.8f}}, {{-1, 0}}, {{0, 0}}, {{0, 0}}};
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i + 1);
+        script.Feed(*_scene, 0.025f);
+        Step(1, 0.025f);
+        const Vector2 read = stick.Direction();
+        EXPECT_NEAR(read.x, frames[i].expected.x, 1e-4f);
+        EXPECT_NEAR(read.y, frames[i].expected.y, 1e-4f);
+    }
+}
+
+TEST_F(InputScriptTest, KeysArePressedForOneFrame) {
+    JoystickScene();
+    InputScript script = Parse(R"({"t": 0.05, "keys": ["Space", "E"]})");
+    std::vector<bool> down, held;
+    for (int i = 0; i < 4; ++i) {
+        script.Feed(*_scene, 0.025f);
+        Step(1, 0.025f);
+        down.push_back(Input::GetKeyDown(KeyCode::Space));
+        held.push_back(Input::GetKey(KeyCode::E));
+    }
+    EXPECT_THAT(down, testing::ElementsAre(false, true, false, false));
+    EXPECT_THAT(held, testing::ElementsAre(false, true, false, false));
+}
+
+TEST_F(InputScriptTest, ARecordedSessionReplaysToTheSameStick) {
+    OnScreenJoystick& stick = JoystickScene();
+    InputScript original = Parse(R"({"t": 0, "axes": [0, 1]}
+{"t": 0.1, "axes": [0.3, -0.4], "keys": ["Space"]}
+{"t": 0.2, "axes": [0, 0]})");
+    const std::string file = (_folder / "session.jsonl").string();
+    std::vector<Vector2> live;
+    {
+        InputRecorder recorder(file);
+        ASSERT_TRUE(recorder.ok());
+        for (int i = 0; i < 12; ++i) {
+            original.Feed(*_scene, 0.025f);
+            Step(1, 0.025f);
+            recorder.Capture(*_scene);
+            live.push_back(stick.Direction());
+        }
+    }
+    std::string error;
+    std::optional<InputScript> recorded = InputScript::Load(file, error);
+    ASSERT_TRUE(recorded.has_value()) << error;
+    EXPECT_TRUE(std::any_of(recorded->lines().begin(), recorded->lines().end(),
+                            [](const InputScript::Line& l) { return l.keys == std::vector{KeyCode::Space}; }));
+
+    OnScreenJoystick& again = JoystickScene();
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i + 1);
+        recorded->Feed(*_scene, 0.025f);
+        Step(1, 0.025f);
+        const Vector2 read = again.Direction();
+        EXPECT_NEAR(read.x, live[static_cast<std::size_t>(i)].x, 1e-4f);
+        EXPECT_NEAR(read.y, live[static_cast<std::size_t>(i)].y, 1e-4f);
+    }
+}
+
+}  // namespace
+}  // namespace ik::test
