@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/sandbox/SandboxComponents.h"
+#include "characters/CharacterComponents.h"
+#include "combat/CombatComponents.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/fx/FxComponents.h"
@@ -12,6 +14,8 @@
 #include "engine/path/PathComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/scene/Asset.h"
+#include "game/GameComponents.h"
+#include "production/ProductionComponents.h"
 
 namespace ik::app {
 namespace {
@@ -33,6 +37,10 @@ void RegisterAllComponents() {
     RegisterPathComponents();
     RegisterGraphicsComponents();
     sandbox::RegisterSandboxComponents();
+    RegisterGameComponents();
+    RegisterCharacterComponents();
+    RegisterProductionComponents();
+    RegisterCombatComponents();
 }
 
 std::string DefaultScenePath() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -15,6 +16,8 @@
 #include "engine/scene/Asset.h"
 #include "engine/scene/SceneDump.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/InputScript.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ struct RunOptions {
     std::uint64_t seed = 1;
     double dt = 1.0 / 60.0;
     std::string dataDir;
+    std::string input;
 };
 
 int Run(const RunOptions& o) {
@@ -42,6 +46,16 @@ int Run(const RunOptions& o) {
         app::PrintError("no scene file '" + scenePath + "'");
         return 1;
     }
+    std::optional<InputScript> script;
+    if (!o.input.empty()) {
+        std::string error;
+        script = InputScript::Load(o.input, error);
+        if (!script) {
+            app::PrintError("--input: " + error);
+            return 2;
+        }
+    }
+    if (!o.dataDir.empty()) PlayerPrefs::SetDefault(PlayerPrefs::Open(o.dataDir));
     Log::SetMinimumLevel(LogLevel::Warning);
     Random::InitState(o.seed);
     LoadResult loaded = SceneManager::LoadScene(scenePath);
@@ -54,6 +68,7 @@ int Run(const RunOptions& o) {
     const auto startedAt = std::chrono::steady_clock::now();
     auto lastReport = startedAt;
     for (std::uint64_t i = 0; i < frames; ++i) {
+        if (script) script->Feed(*SceneManager::Active(), static_cast<float>(o.dt));
         SceneManager::Tick(static_cast<float>(o.dt));
         auto now = std::chrono::steady_clock::now();
         if (now - lastReport > std::chrono::seconds(2)) {
@@ -69,6 +84,7 @@ int Run(const RunOptions& o) {
     app::WriteReport(*scene, report);
     std::cout << report.dump() << std::endl;
     SceneManager::Unload();
+    PlayerPrefs::SaveDefault();
     return 0;
 }
 
@@ -80,6 +96,8 @@ const ik::app::CommandRegistration kRun{10, [](CLI::App& root) {
     sub->add_option("--seed", options->seed, "Seed of the engine random generator")->capture_default_str();
     sub->add_option("--dt", options->dt, "Frame time in seconds (default 1/60)");
     sub->add_option("--data-dir", options->dataDir, "Folder of the saved-progress store");
+    sub->add_option("--input", options->input,
+                    "Input script: JSON lines {\"t\": seconds, \"axes\": [x, y]} and {\"t\": seconds, \"keys\": [...]}");
     sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
     sub->callback([options] { ik::app::SetExitCode(Run(*options)); });
 }};
