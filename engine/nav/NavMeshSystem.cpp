@@ -23,7 +23,7 @@ void RemoveFrom(std::vector<T*>& list, T& item) {
 
 }  // namespace
 
-NavMeshSystem::NavMeshSystem(Scene& scene) : _scene(scene) {}
+NavMeshSystem::NavMeshSystem(Scene&) {}
 
 void NavMeshSystem::AddSurface(NavMeshSurface& surface) { AddOnce(_surfaces, surface); }
 void NavMeshSystem::RemoveSurface(NavMeshSurface& surface) { RemoveFrom(_surfaces, surface); }

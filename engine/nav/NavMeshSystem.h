@@ -53,7 +53,6 @@ private:
     void RemoveObstacle(NavMeshObstacle& obstacle);
     void ObstacleChanged(NavMeshObstacle& obstacle);
 
-    Scene& _scene;
     std::vector<NavMeshSurface*> _surfaces;
     std::vector<NavMeshAgent*> _agents;
     std::vector<NavMeshObstacle*> _obstacles;
