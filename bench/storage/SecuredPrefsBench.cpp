@@ -18,10 +18,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A store in a fresh temporary folder, installed as the game's store while the object lives.
+// A store in a fresh temporary folder (or, for comparison, one without a database), installed as the game's
+// store while the object lives.
 class BenchStore {
 public:
-    BenchStore() {
+    explicit BenchStore(bool onDisk = true) {
         char pattern[] = "/tmp/ironkeep-bench-XXXXXX";
         if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
         _folder = pattern;
@@ -29,7 +30,10 @@ public:
         record.securePrefPassword = "moat";
         record.securePrefSalt = "PaleWindOverSea";
         ik::GlobalData::Set(record);
-        _previous = ik::PlayerPrefs::SetDefault(ik::PlayerPrefs::Open(_folder));
+        ik::PlayerPrefs::Options options;
+        options.log = [](std::string_view) {};
+        _previous = ik::PlayerPrefs::SetDefault(
+            ik::PlayerPrefs::Open(onDisk ? _folder : std::filesystem::path(), options));
     }
     ~BenchStore() {
         ik::PlayerPrefs::SetDefault(std::move(_previous));
@@ -62,14 +66,15 @@ void BM_SecuredGetInt(benchmark::State& state) {
 BENCHMARK(BM_SecuredGetInt);
 
 // 100,000 sets in a row over the game's usual few dozen keys, each timed alone: the writer commits and
-// checkpoints meanwhile, and none of that may reach the game thread.
-void BM_SecuredSetIntStall(benchmark::State& state) {
+// checkpoints meanwhile, and none of that may reach the game thread. The in-memory run is the same work without
+// a database or writer, and shows how much of the longest set is the machine's own noise.
+void SetIntStall(benchmark::State& state, bool onDisk) {
     constexpr int kSets = 100000;
     std::vector<std::string> keys;
     for (int i = 0; i < 40; ++i) keys.push_back(fmt::format("Carrier{}Product", i));
     std::vector<double> micros(kSets);
     for (auto _ : state) {
-        BenchStore store;
+        BenchStore store(onDisk);
         auto started = Clock::now();
         for (int i = 0; i < kSets; ++i) {
             auto before = Clock::now();
@@ -89,8 +94,16 @@ void BM_SecuredSetIntStall(benchmark::State& state) {
     state.counters["p9999_us"] = micros[micros.size() * 9999 / 10000];
     state.counters["max_us"] = micros.back();
 }
+void BM_SecuredSetIntStall(benchmark::State& state) { SetIntStall(state, true); }
 BENCHMARK(BM_SecuredSetIntStall)->Name("BM_SecuredSetInt/stall")->Iterations(1)->UseManualTime()->Unit(
     benchmark::kMillisecond);
+
+void BM_SecuredSetIntStallInMemory(benchmark::State& state) { SetIntStall(state, false); }
+BENCHMARK(BM_SecuredSetIntStallInMemory)
+    ->Name("BM_SecuredSetInt/stall_in_memory")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // 1,000 sets of distinct keys and the Save that follows; the manual time is the whole of it, the counter
 // flush_ms the wait in Save alone (the writer starts committing while the sets are still being made).
