@@ -17,7 +17,7 @@ void Light::OnEnable() { Enabled().push_back(this); }
 void Light::OnDisable() { std::erase(Enabled(), this); }
 
 void Light::Declare(Declaration<Light>& d) {
-    d.Field("type", &Light::_type)
+    d.Field("lightType", &Light::_type)
         .Field("color", &Light::_color)
         .Field("intensity", &Light::_intensity)
         .Field("range", &Light::_range);

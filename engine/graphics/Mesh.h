@@ -70,6 +70,8 @@ public:
     /// or matches the vertex count.
     bool IsValid() const;
 
+    /// A number no other mesh of this run has; the renderer keys its uploads by it.
+    std::uint64_t uid() const { return _uid.value; }
     /// Counts changes; the renderer re-uploads when it differs from what it has.
     std::uint64_t version() const { return _version; }
 
@@ -87,6 +89,18 @@ private:
     std::vector<SubMesh> _subMeshes;
     Bounds _bounds;
     std::uint64_t _version = 1;
+    static std::uint64_t NextUid();
+    // A copy is a new object to the renderer, so it draws a new number.
+    struct Uid {
+        std::uint64_t value = NextUid();
+        Uid() = default;
+        Uid(const Uid&) : value(NextUid()) {}
+        Uid& operator=(const Uid&) {
+            value = NextUid();
+            return *this;
+        }
+    };
+    Uid _uid;
 };
 
 }  // namespace ik

@@ -1,5 +1,7 @@
 #include "engine/graphics/Texture2D.h"
 
+#include <atomic>
+
 #include <stb_image.h>
 
 #include <algorithm>
@@ -12,6 +14,11 @@
 #include "engine/scene/Asset.h"
 
 namespace ik {
+
+std::uint64_t Texture2D::NextUid() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
 
 Texture2D::Texture2D(int width, int height)
     : _width(std::max(1, width)), _height(std::max(1, height)),

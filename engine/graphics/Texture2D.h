@@ -42,6 +42,8 @@ public:
     /// Replaces every pixel (the span must hold width x height x 4 bytes, bottom row first).
     void SetPixels(std::span<const std::uint8_t> rgba);
 
+    /// A number no other texture of this run has; the renderer keys its uploads by it.
+    std::uint64_t uid() const { return _uid.value; }
     /// Counts changes, for the renderer.
     std::uint64_t version() const { return _version; }
 
@@ -50,6 +52,18 @@ private:
     int _height = 1;
     std::vector<std::uint8_t> _pixels;
     std::uint64_t _version = 1;
+    static std::uint64_t NextUid();
+    // A copy is a new object to the renderer, so it draws a new number.
+    struct Uid {
+        std::uint64_t value = NextUid();
+        Uid() = default;
+        Uid(const Uid&) : value(NextUid()) {}
+        Uid& operator=(const Uid&) {
+            value = NextUid();
+            return *this;
+        }
+    };
+    Uid _uid;
 };
 
 }  // namespace ik

@@ -160,7 +160,7 @@ void Image::PopulateMesh(UiMesh& mesh) const {
 void Image::Declare(Declaration<Image>& d) {
     d.Inherit<Graphic>()
         .Field("sprite", &Image::_sprite)
-        .Field("type", &Image::_type)
+        .Field("imageType", &Image::_type)
         .Field("fillMethod", &Image::_fillMethod)
         .Field("fillAmount", &Image::_fillAmount)
         .Field("fillOrigin", &Image::_fillOrigin)

@@ -4,6 +4,7 @@
 #include "GraphicsFixture.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/PrimitiveMesh.h"
+#include "engine/graphics/Texture2D.h"
 
 namespace ik::test {
 namespace {
@@ -117,6 +118,26 @@ TEST(MeshTest, RecalculatedNormalsPointOutOfTheClockwiseFront) {
     m.SetTriangles({0, 1, 2});
     m.RecalculateNormals();
     for (const Vector3& n : m.normals()) EXPECT_TRUE(Approximately(n, vec3::back));
+}
+
+}  // namespace
+}  // namespace ik::test
+
+namespace ik::test {
+namespace {
+
+TEST(MeshTest, EveryMeshAndEveryCopyHasItsOwnUid) {
+    Mesh a;
+    Mesh b;
+    Mesh c = a;
+    EXPECT_NE(a.uid(), b.uid());
+    EXPECT_NE(a.uid(), c.uid()) << "a copy is a new mesh to the renderer";
+    const auto before = b.uid();
+    b = a;
+    EXPECT_NE(b.uid(), before);
+    EXPECT_NE(b.uid(), a.uid());
+    Texture2D t1, t2;
+    EXPECT_NE(t1.uid(), t2.uid());
 }
 
 }  // namespace
