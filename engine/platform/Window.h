@@ -1,0 +1,44 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context (depth and stencil buffers, vertical sync).
+#include <memory>
+#include <string>
+
+#include "engine/core/Maths.h"
+
+struct SDL_Window;
+
+namespace ik {
+
+/// A window with an OpenGL context current on the calling thread.
+class Window {
+public:
+    /// What to open.
+    struct Options {
+        std::string title = "ironkeep";
+        int width = 540;
+        int height = 960;
+        bool vsync = true;
+    };
+
+    /// Opens the window; null with the reason in `error` when there is no display or no OpenGL 3.3.
+    static std::unique_ptr<Window> Open(const Options& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* handle() const { return _window; }
+    void* glContext() const { return _context; }
+    /// Size of the picture in pixels (larger than the window's size on high-density screens).
+    Vector2 drawableSize() const;
+    /// Size of the window in screen points (what mouse coordinates use).
+    Vector2 windowSize() const;
+    /// Shows what was drawn.
+    void Swap();
+
+private:
+    Window() = default;
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+};
+
+}  // namespace ik

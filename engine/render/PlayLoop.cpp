@@ -1,0 +1,121 @@
+#include "engine/render/PlayLoop.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/platform/DeviceFacts.h"
+#include "engine/platform/EventPump.h"
+#include "engine/platform/SdlAudioOutput.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/PlayerPrefs.h"
+
+namespace ik {
+namespace {
+
+// Pausing and resuming the application: the scene hears of it, the preferences reach the disk, the sound
+// card stops.
+class Lifecycle {
+public:
+    explicit Lifecycle(SdlAudioOutput* sound) : _sound(sound) {}
+    void SetPaused(bool paused) {
+        if (paused == _paused) return;
+        _paused = paused;
+        if (Scene* s = SceneManager::Active()) s->SendApplicationPause(paused);
+        if (paused) PlayerPrefs::SaveDefault();
+        if (_sound) _sound->SetPaused(paused);
+    }
+
+private:
+    SdlAudioOutput* _sound;
+    bool _paused = false;
+};
+
+}  // namespace
+
+int PlayLoop::Run(const Options& o, std::string& error) {
+    Random::InitState(o.seed);
+    if (!o.dataDir.empty()) {
+        const std::filesystem::path folder = DataFolder::Resolve(o.dataDir);
+        PlayerPrefs::SetDefault(PlayerPrefs::Open(folder));
+    }
+    const bool capture = !o.screenshot.empty();
+    const int frameLimit = o.frames > 0 ? o.frames : (capture ? 30 : 0);
+
+    Window::Options wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.vsync = !capture;
+    std::unique_ptr<Window> window = Window::Open(wo, error);
+    if (!window) return 1;
+    DeviceFacts::ApplyScreen(*window);
+    auto renderer = std::make_unique<Renderer>(*window);
+    if (!renderer->Init(error)) return 1;
+
+    std::unique_ptr<SdlAudioOutput> opened = SdlAudioOutput::Open();
+    SdlAudioOutput* sound = opened.get();
+    std::unique_ptr<AudioOutput> previousOutput;
+    if (opened) previousOutput = AudioOutput::Install(std::move(opened));
+
+    EventPump pump(*window);
+    pump.onEvent = [](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); };
+    SceneManager::SetOnLoaded([](Scene& s) { s.System<RenderSystem>(); });
+    LoadResult loaded = SceneManager::LoadScene(o.scene);
+    int code = 0;
+    if (!loaded.ok()) {
+        error = "the scene did not load";
+        for (const auto& e : loaded.errors) error += "\n" + e;
+        code = 1;
+    }
+
+    Lifecycle lifecycle(sound);
+    auto last = std::chrono::steady_clock::now();
+    for (int frame = 0; code == 0; ++frame) {
+        const EventPump::Result events = pump.Pump();
+        if (events.resized) DeviceFacts::ApplyScreen(*window);
+        if (events.pauseChanged) lifecycle.SetPaused(events.paused);
+        if (events.quit) break;
+        if (Input::GetKeyDown(KeyCode::F3)) renderer->overlay().visible = !renderer->overlay().visible;
+
+        const auto now = std::chrono::steady_clock::now();
+        const float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // A long stall (a dragged window, a breakpoint) is not replayed as one huge step.
+        const float dt = capture ? 1.0f / 60.0f : std::clamp(real, 0.0f, 0.1f);
+        SceneManager::Tick(dt);
+        if (!renderer->TakeRendered()) renderer->RenderEmpty();
+        renderer->overlay().AddFrame(real);
+
+        if (frameLimit > 0 && frame + 1 >= frameLimit) {
+            if (capture) {
+                const Vector2 size = window->drawableSize();
+                const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+                if (!Screenshot::WritePng(o.screenshot, w, h, Screenshot::ReadBackBuffer(w, h), error)) code = 1;
+            }
+            break;
+        }
+        window->Swap();
+    }
+
+    lifecycle.SetPaused(true);
+    SceneManager::Unload();
+    SceneManager::SetOnLoaded({});
+    renderer.reset();
+    if (sound) AudioOutput::Install(std::move(previousOutput));
+    window.reset();
+    return code;
+}
+
+}  // namespace ik

@@ -1,0 +1,33 @@
+#pragma once
+// The windowed game: opens the window, loads the scene and runs frames until the window closes (or, for a
+// screenshot, until the asked frame is drawn). Each frame: the event pump feeds input and reports pause and
+// resume, the scene steps (drawing itself at its render phase), the picture is shown.
+//
+// Leaving the foreground (minimised, out of focus) and closing both pause the game: components get
+// OnApplicationPause(true), the preference store is saved and sound stops; coming back sends
+// OnApplicationPause(false) and sound resumes. With a screenshot the frame time is a fixed 1/60 s and vertical
+// sync is off, so the picture depends only on the scene and the seed.
+#include <cstdint>
+#include <string>
+
+namespace ik {
+
+/// Runs the windowed game.
+class PlayLoop {
+public:
+    /// What to play.
+    struct Options {
+        std::string scene;       ///< scene file (asset path or file path)
+        std::string dataDir;     ///< folder of the preference store; empty for the user's folder
+        std::uint64_t seed = 1;  ///< seed of the engine random generator
+        int width = 540;         ///< window size in screen points
+        int height = 960;
+        std::string screenshot;  ///< PNG file to write after `frames` frames, then exit
+        int frames = 0;          ///< frames to run (0: until the window closes)
+    };
+
+    /// Plays; returns the exit code (0 when all went well) with the reason for a failure in `error`.
+    static int Run(const Options& options, std::string& error);
+};
+
+}  // namespace ik

@@ -1,0 +1,61 @@
+#pragma once
+// The windowed build's renderer: owns the OpenGL objects and the ImGui context of one window and draws a
+// scene's frame (3D, interface, the frame-time overlay) when the scene reaches its render phase.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/FrameTimeOverlay.h"
+#include "engine/render/GpuMeshCache.h"
+#include "engine/render/GpuTextureCache.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/UiRenderer.h"
+
+struct ImFont;
+
+namespace ik {
+
+class Scene;
+class Window;
+
+/// Draws frames into a window.
+class Renderer {
+public:
+    /// The renderer scenes draw with (set while one is initialised), or null.
+    static Renderer* Current();
+
+    explicit Renderer(Window& window) : _window(window) {}
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Sets up OpenGL state, the shader and ImGui; false with a reason when the driver is not up to it.
+    bool Init(std::string& error);
+    /// Draws the scene's frame into the back buffer.
+    void RenderFrame(Scene& scene);
+    /// Clears the back buffer (a frame without a scene to draw).
+    void RenderEmpty();
+    /// True once per frame drawn: whether RenderFrame ran since the last call.
+    bool TakeRendered();
+
+    /// The frame-time overlay (F3).
+    FrameTimeOverlay& overlay() { return _overlay; }
+    /// The font texts are drawn with.
+    ImFont* font() const { return _font; }
+    /// What the scene pass drew last frame.
+    const SceneRenderer::Stats& stats() const { return _scene.stats(); }
+
+private:
+    Window& _window;
+    SceneRenderer _scene;
+    UiRenderer _ui;
+    GpuMeshCache _meshes;
+    GpuTextureCache _textures;
+    FrameTimeOverlay _overlay;
+    ImFont* _font = nullptr;
+    std::uint64_t _frame = 0;
+    bool _imgui = false;
+    bool _rendered = false;
+};
+
+}  // namespace ik

@@ -1,0 +1,391 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/fx/ParticleSystem.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshOutline.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+
+namespace ik {
+namespace {
+
+constexpr int kMaxLights = 4;
+
+// One program serves every surface: lit or flat, with or without a picture, round particles, and outline rims
+// pushed out along the screen-space normal by a number of pixels.
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform float uOutline;
+uniform vec2 uViewport;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = normalize(uNormalMatrix * aNormal);
+    vUv = aUv;
+    vColor = aColor;
+    vec4 clip = uViewProjection * world;
+    if (uOutline > 0.0) {
+        vec2 dir = (uViewProjection * vec4(vNormal, 0.0)).xy;
+        float len = length(dir);
+        if (len > 1e-6) clip.xy += dir / len * uOutline * 2.0 / uViewport * clip.w;
+    }
+    gl_Position = clip;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uRound;
+uniform int uHasTexture;
+uniform sampler2D uTexture;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform float uGloss;
+uniform int uLightCount;
+uniform vec4 uLightVector[4];
+uniform vec3 uLightColor[4];
+uniform float uLightRange[4];
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * vColor;
+    if (uHasTexture == 1) base *= texture(uTexture, vUv);
+    if (uRound == 1) base.a *= 1.0 - smoothstep(0.6, 1.0, length(vUv * 2.0 - 1.0));
+    if (uLit == 0) {
+        fragColor = base;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPosition - vWorld);
+    vec3 diffuse = uAmbient;
+    vec3 highlight = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 l;
+        float fade = 1.0;
+        if (uLightVector[i].w == 0.0) {
+            l = -normalize(uLightVector[i].xyz);
+        } else {
+            vec3 d = uLightVector[i].xyz - vWorld;
+            float dist = length(d);
+            l = d / max(dist, 1e-4);
+            fade = clamp(1.0 - dist / max(uLightRange[i], 1e-4), 0.0, 1.0);
+            fade *= fade;
+        }
+        float ndl = max(dot(n, l), 0.0);
+        diffuse += uLightColor[i] * ndl * fade;
+        if (ndl > 0.0) {
+            vec3 h = normalize(l + v);
+            highlight += uLightColor[i] * pow(max(dot(n, h), 0.0), 8.0 + uGloss * 56.0) * uGloss * fade;
+        }
+    }
+    fragColor = vec4(base.rgb * diffuse + highlight, base.a);
+}
+)";
+
+bool IsSeeThrough(const MeshRenderer& r) {
+    const Mesh* mesh = r.sharedMesh();
+    const int parts = mesh ? std::max(mesh->subMeshCount(), 1) : 1;
+    for (int s = 0; s < parts; ++s) {
+        const Material& m = r.RenderMaterial(s);
+        if (m.shader == "Transparent" || m.color().a * r.color().a < 1.0f) return true;
+    }
+    return false;
+}
+
+bool Visible(const MeshRenderer& r, const Camera& camera, const Scene& scene) {
+    return r.scene() == &scene && (camera.cullingMask() & (1 << r.gameObject().layer())) != 0 && r.sharedMesh();
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    if (_particleBuffer) glDeleteBuffers(1, &_particleBuffer);
+    if (_particleArray) glDeleteVertexArrays(1, &_particleArray);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    if (!_program.Build(kVertexShader, kFragmentShader, error)) return false;
+    glGenVertexArrays(1, &_particleArray);
+    glGenBuffers(1, &_particleBuffer);
+    glBindVertexArray(_particleArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+    const GLsizei stride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glDisableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void SceneRenderer::Render(Scene& scene, const Vector2& size, std::uint64_t frame, GpuMeshCache& meshes,
+                           GpuTextureCache& textures) {
+    _stats = {};
+    glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+    std::vector<Camera*> cameras;
+    for (Camera* c : Camera::allCameras())
+        if (c->scene() == &scene) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    if (cameras.empty()) {
+        glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        return;
+    }
+    // Vertex attributes that a mesh lacks read these.
+    glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
+    glVertexAttrib2f(2, 0.0f, 0.0f);
+    glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
+    _program.Use();
+    glUniform1i(_program.Location("uTexture"), 0);
+    SetLights(scene);
+    for (Camera* c : cameras) {
+        Pass pass;
+        pass.camera = c;
+        pass.size = size;
+        pass.frame = frame;
+        pass.meshes = &meshes;
+        pass.textures = &textures;
+        RenderCamera(scene, *c, pass);
+        ++_stats.cameras;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::SetLights(Scene& scene) {
+    Vector4 vectors[kMaxLights];
+    Vector3 colors[kMaxLights];
+    float ranges[kMaxLights];
+    int count = 0;
+    for (Light* l : Light::enabledLights()) {
+        if (l->scene() != &scene || count == kMaxLights) continue;
+        const Color c = l->color();
+        colors[count] = Vector3(c.r, c.g, c.b) * l->intensity();
+        vectors[count] = l->type() == LightType::Directional ? Vector4(l->transform().forward(), 0.0f)
+                                                            : Vector4(l->transform().position(), 1.0f);
+        ranges[count] = l->range();
+        ++count;
+    }
+    glUniform1i(_program.Location("uLightCount"), count);
+    if (count > 0) {
+        glUniform4fv(_program.Location("uLightVector"), count, glm::value_ptr(vectors[0]));
+        glUniform3fv(_program.Location("uLightColor"), count, glm::value_ptr(colors[0]));
+        glUniform1fv(_program.Location("uLightRange"), count, ranges);
+    }
+    const Color a = RenderSettings::Current().ambientLight;
+    glUniform3f(_program.Location("uAmbient"), a.r, a.g, a.b);
+}
+
+void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass) {
+    GLbitfield clear = GL_STENCIL_BUFFER_BIT;
+    if (camera.clearFlags() == CameraClearFlags::SolidColor) {
+        const Color& bg = camera.backgroundColor();
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    } else if (camera.clearFlags() == CameraClearFlags::Depth) {
+        clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClear(clear);
+
+    pass.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+    const Vector3 eye = camera.transform().position();
+    glUniform3f(_program.Location("uCameraPosition"), eye.x, eye.y, eye.z);
+    glUniform2f(_program.Location("uViewport"), pass.size.x, pass.size.y);
+    glUniform1f(_program.Location("uOutline"), 0.0f);
+    glUniform1i(_program.Location("uRound"), 0);
+
+    std::vector<const MeshRenderer*> opaque, seeThrough;
+    for (const MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+        if (!Visible(*r, camera, scene)) continue;
+        (IsSeeThrough(*r) ? seeThrough : opaque).push_back(r);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    for (const MeshRenderer* r : opaque) Draw(*r, pass);
+
+    DrawOutlines(scene, pass);
+    DrawParticles(scene, pass);
+
+    std::sort(seeThrough.begin(), seeThrough.end(), [&](const MeshRenderer* a, const MeshRenderer* b) {
+        return Distance(a->transform().position(), eye) > Distance(b->transform().position(), eye);
+    });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const MeshRenderer* r : seeThrough) Draw(*r, pass);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor, float outlinePixels,
+                         bool cullBack) {
+    const Mesh* mesh = renderer.sharedMesh();
+    if (!mesh || mesh->vertices().empty()) return;
+    const GpuMeshCache::Entry& gpu = pass.meshes->Get(*mesh, pass.frame);
+    const Matrix4x4 model = renderer.transform().localToWorldMatrix();
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(_program.Location("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(_program.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform1f(_program.Location("uOutline"), outlinePixels);
+    // A mirrored object turns its triangles over.
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
+    glBindVertexArray(gpu.vertexArray);
+    for (std::size_t s = 0; s < gpu.parts.size(); ++s) {
+        const GpuMeshCache::Part& part = gpu.parts[s];
+        if (part.count == 0) continue;
+        const Material& m = renderer.RenderMaterial(static_cast<int>(s));
+        const bool lines = part.mode == GL_LINES;
+        Color c = flatColor ? *flatColor : m.color();
+        if (!flatColor) {
+            const Color& tint = renderer.color();
+            c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+        }
+        const bool lit = !flatColor && !lines && m.shader != "Unlit" && m.shader != "Transparent";
+        glUniform4f(_program.Location("uColor"), c.r, c.g, c.b, c.a);
+        glUniform1i(_program.Location("uLit"), lit ? 1 : 0);
+        glUniform1f(_program.Location("uGloss"), m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.15f);
+        const bool textured = !flatColor && m.mainTexture() && !mesh->uv().empty();
+        glUniform1i(_program.Location("uHasTexture"), textured ? 1 : 0);
+        if (textured) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, pass.textures->Get(*m.mainTexture(), pass.frame));
+        }
+        if (lines || !cullBack) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+        }
+        glDrawElements(part.mode, part.count, GL_UNSIGNED_INT, nullptr);
+        ++_stats.drawCalls;
+    }
+    glUniform1f(_program.Location("uOutline"), 0.0f);
+}
+
+// Each outline first marks its object's own pixels in the stencil buffer; the silhouette then fills the
+// object where something is in front of it, and the rim (the object pushed out along its normals) is drawn
+// only outside the marked pixels.
+void SceneRenderer::DrawOutlines(Scene& scene, Pass& pass) {
+    for (const MeshOutline* outline : MeshOutline::enabledOutlines()) {
+        if (outline->scene() != &scene) continue;
+        std::vector<const MeshRenderer*> renderers;
+        for (const MeshRenderer* r : outline->GetComponentsInChildren<MeshRenderer>()) {
+            if (r->isActiveAndEnabled() && Visible(*r, *pass.camera, scene)) renderers.push_back(r);
+        }
+        if (renderers.empty()) continue;
+        const Color color = outline->color();
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_ALWAYS);
+        for (const MeshRenderer* r : renderers) Draw(*r, pass, &color, 0.0f, false);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0x00);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (outline->drawsSilhouette()) {
+            // Front faces only: the object's own back faces lie behind its front and are not "hidden".
+            glStencilFunc(GL_ALWAYS, 1, 0xFF);
+            glDepthFunc(GL_GREATER);
+            for (const MeshRenderer* r : renderers) Draw(*r, pass, &color);
+        }
+        if (outline->drawsRim() && outline->width() > 0.0f) {
+            glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+            switch (outline->mode()) {
+                case OutlineMode::OutlineVisible: glDepthFunc(GL_LEQUAL); break;
+                case OutlineMode::OutlineHidden: glDepthFunc(GL_GREATER); break;
+                default: glDepthFunc(GL_ALWAYS); break;
+            }
+            for (const MeshRenderer* r : renderers) Draw(*r, pass, &color, outline->width(), false);
+        }
+        glDisable(GL_BLEND);
+        glDisable(GL_STENCIL_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+    }
+}
+
+void SceneRenderer::DrawParticles(Scene& scene, Pass& pass) {
+    _particleVertices.clear();
+    const Vector3 right = pass.camera->transform().right(), up = pass.camera->transform().up();
+    for (const ParticleSystem* system : scene.FindObjectsOfType<ParticleSystem>()) {
+        if ((pass.camera->cullingMask() & (1 << system->gameObject().layer())) == 0) continue;
+        for (const ParticleSystem::Particle& p : system->particles()) {
+            const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+            const Vector3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u};
+            const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                const Vector3& c = corners[k];
+                _particleVertices.insert(_particleVertices.end(),
+                                         {c.x, c.y, c.z, uvs[k].x, uvs[k].y, p.color.r, p.color.g, p.color.b, p.color.a});
+            }
+            ++_stats.particles;
+        }
+    }
+    if (_particleVertices.empty()) return;
+    const Matrix4x4 identity(1.0f);
+    const glm::mat3 normalIdentity(1.0f);
+    glUniformMatrix4fv(_program.Location("uModel"), 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix3fv(_program.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalIdentity));
+    glUniform4f(_program.Location("uColor"), 1, 1, 1, 1);
+    glUniform1i(_program.Location("uLit"), 0);
+    glUniform1i(_program.Location("uHasTexture"), 0);
+    glUniform1i(_program.Location("uRound"), 1);
+    glBindVertexArray(_particleArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_particleVertices.size() * sizeof(float)), _particleVertices.data(),
+                 GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_particleVertices.size() / 9));
+    ++_stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glUniform1i(_program.Location("uRound"), 0);
+}
+
+}  // namespace ik

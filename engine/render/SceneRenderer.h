@@ -1,0 +1,66 @@
+#pragma once
+// Draws the 3D part of a frame for every camera of the scene, lowest depth first: opaque meshes lit by the
+// scene's lights, outlines, particles as camera-facing billboards, then see-through meshes from far to near.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Maths.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/GpuMeshCache.h"
+#include "engine/render/GpuTextureCache.h"
+
+namespace ik {
+
+class Camera;
+class Material;
+class MeshRenderer;
+class Scene;
+
+/// The scene pass of the renderer.
+class SceneRenderer {
+public:
+    /// What the last frame drew.
+    struct Stats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int particles = 0;
+    };
+
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Builds the shader and buffers; false with a reason when the driver refuses them.
+    bool Init(std::string& error);
+    /// Draws every camera of the scene into a picture of `size` pixels.
+    void Render(Scene& scene, const Vector2& size, std::uint64_t frame, GpuMeshCache& meshes, GpuTextureCache& textures);
+    const Stats& stats() const { return _stats; }
+
+private:
+    struct Pass {
+        const Camera* camera = nullptr;
+        Matrix4x4 viewProjection{1.0f};
+        Vector2 size{0.0f};
+        std::uint64_t frame = 0;
+        GpuMeshCache* meshes = nullptr;
+        GpuTextureCache* textures = nullptr;
+    };
+    void RenderCamera(Scene& scene, const Camera& camera, Pass& pass);
+    void SetLights(Scene& scene);
+    /// Draws a renderer's sub-meshes; `flatColor` replaces the materials (outlines and silhouettes), and
+    /// without `cullBack` back faces are drawn too.
+    void Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor = nullptr, float outlinePixels = 0.0f,
+              bool cullBack = true);
+    void DrawOutlines(Scene& scene, Pass& pass);
+    void DrawParticles(Scene& scene, Pass& pass);
+
+    GlProgram _program;
+    unsigned _particleArray = 0;
+    unsigned _particleBuffer = 0;
+    std::vector<float> _particleVertices;
+    Stats _stats;
+};
+
+}  // namespace ik
