@@ -90,7 +90,7 @@ struct Arena {
 
 /// Hears of every pair and does nothing with it.
 class Listener final : public ik::Component {
-  public:
+public:
     void OnTriggerEnter(ik::Collider&) override {}
     void OnTriggerStay(ik::Collider&) override {}
     void OnTriggerExit(ik::Collider&) override {}
@@ -148,7 +148,7 @@ void RunEngine(benchmark::State& state, const Layout& layout, ik::PhysicsWorld::
 
 /// Bullet's side: a listener per proxy, called from the pair cache's add and remove callbacks and for stays.
 class BulletListener {
-  public:
+public:
     virtual ~BulletListener() = default;
     virtual void Enter(BulletListener&) {}
     virtual void Stay(BulletListener&) {}
@@ -156,7 +156,7 @@ class BulletListener {
 };
 
 class PairCallbacks final : public btOverlappingPairCallback {
-  public:
+public:
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
         auto* la = static_cast<BulletListener*>(a->m_clientObject);
         auto* lb = static_cast<BulletListener*>(b->m_clientObject);

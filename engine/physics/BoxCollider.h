@@ -6,7 +6,7 @@ namespace ik {
 
 /// A box-shaped collider.
 class BoxCollider final : public Collider {
-  public:
+public:
     /// Full size of the box along the object's own axes, before the object's scale.
     Vector3 size{1.0f};
 
@@ -18,7 +18,7 @@ class BoxCollider final : public Collider {
         d.Inherit<Collider>().Field("size", &BoxCollider::size);
     }
 
-  protected:
+protected:
     /// The box for a world pose.
     WorldShape BuildShape(const Vector3& position, const Quaternion& rotation,
                           const Vector3& scale) const override;

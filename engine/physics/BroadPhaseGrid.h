@@ -16,7 +16,7 @@ namespace ik {
 
 /// Finds the overlapping pairs among a set of boxes without testing all pairs.
 class BroadPhaseGrid {
-  public:
+public:
     /// Per-box flags: boxes without kInclude take no part; a pair needs a kNeedA box and a kNeedB box (one
     /// box may be both).
     static constexpr std::uint8_t kInclude = 1;
@@ -40,7 +40,7 @@ class BroadPhaseGrid {
     /// True when the last search kept its cells in a plain array rather than hashed.
     bool lastWasDense() const { return _dense; }
 
-  private:
+private:
     struct CellKey {
         std::int32_t x, y, z;
         friend bool operator==(const CellKey&, const CellKey&) = default;

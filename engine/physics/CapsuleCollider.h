@@ -8,7 +8,7 @@ namespace ik {
 
 /// A capsule-shaped collider.
 class CapsuleCollider final : public Collider {
-  public:
+public:
     /// Radius before the object's scale.
     float radius = 0.5f;
     /// Length from tip to tip before the object's scale.
@@ -27,7 +27,7 @@ class CapsuleCollider final : public Collider {
             .Field("direction", &CapsuleCollider::direction);
     }
 
-  protected:
+protected:
     /// The capsule for a world pose.
     WorldShape BuildShape(const Vector3& position, const Quaternion& rotation,
                           const Vector3& scale) const override;

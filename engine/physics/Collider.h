@@ -19,7 +19,7 @@ class Rigidbody;
 
 /// A collision shape on a scene object.
 class Collider : public Component {
-  public:
+public:
     ~Collider() override;
 
     /// Where the shape sits, in the object's own space (scaled with the object).
@@ -51,7 +51,7 @@ class Collider : public Component {
         d.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
     }
 
-  protected:
+protected:
     /// The shape for the transform's world position, rotation and (lossy) scale.
     virtual WorldShape BuildShape(const Vector3& position, const Quaternion& rotation,
                                   const Vector3& scale) const = 0;
@@ -60,7 +60,7 @@ class Collider : public Component {
         return position + rotation * (center * scale);
     }
 
-  private:
+private:
     friend class PhysicsWorld;
     /// The shape placed by a given transform (the world keeps the collider's transform at hand).
     WorldShape ShapeFrom(const Transform& t) const;

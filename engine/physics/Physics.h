@@ -15,7 +15,7 @@ class Collider;
 
 /// Static access to the active scene's physics.
 class Physics {
-  public:
+public:
     /// The mask bit of one layer (0..31).
     static constexpr std::uint32_t LayerBit(int layer) { return 1u << (static_cast<unsigned>(layer) & 31u); }
 
@@ -34,7 +34,7 @@ class Physics {
     static Vector3 gravity();
     static void SetGravity(const Vector3& g);
 
-  private:
+private:
     static PhysicsWorld* ActiveWorld();
 };
 

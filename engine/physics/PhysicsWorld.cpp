@@ -11,7 +11,7 @@
 
 namespace ik {
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : _scene(scene) {}
+PhysicsWorld::PhysicsWorld(Scene&) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (Proxy& p : _proxies) {
@@ -226,6 +226,7 @@ void PhysicsWorld::FindPairs() {
         _stats.cells = _grid.cellCount();
         _stats.entries = _grid.entryCount();
         _stats.large = _grid.largeCount();
+        _stats.hashedCells = !_grid.lastWasDense();
     }
     std::sort(_found.begin(), _found.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     _stats.pairs = _found.size();

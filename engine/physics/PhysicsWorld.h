@@ -2,7 +2,7 @@
 // The physics of one scene, a scene system run at each fixed step:
 //   1. rigid bodies move (velocity, gravity, forces, MovePosition), in the order they were enabled;
 //   2. every collider's shape is placed from its transform;
-//   3. trigger pairs are searched (a hashed grid, or all pairs for comparison);
+//   3. trigger pairs are searched (a uniform grid, or all pairs for comparison);
 //   4. callbacks go out: every enter, then a stay for every pair that was already overlapping, then every
 //      leave; each list in the order the colliders were enabled.
 //
@@ -16,6 +16,15 @@
 // any other way (moving apart, the trigger switch turned off, the body removed) gets its leave.
 //
 // Ray casts and overlap queries read the transforms as they stand at the call; triggers are hit too.
+//
+// Choices where the game asks nothing more precise:
+//   - a stay first comes at the step after the enter; pairs found in one step are told in one batch, so a
+//     collider made or switched on by a callback takes part from the next step;
+//   - callbacks also reach components that are switched off (only those being destroyed are skipped), so a
+//     component can switch itself on in answer to a contact;
+//   - colliders do not push each other: there are no contacts between solid colliders, only trigger pairs;
+//   - shapes are tested where they stand at each step, so a body fast enough to cross a thin trigger within
+//     one fixed step can miss it.
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -43,12 +52,12 @@ inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
 /// The physics of one scene.
 class PhysicsWorld : public SceneSystem {
-  public:
+public:
     static constexpr FramePhase kPhases[] = {FramePhase::FixedPhysics};
 
     /// How the step searches trigger pairs.
     enum class PairSearch {
-        Grid,     ///< the hashed grid (the normal way)
+        Grid,     ///< the uniform grid (the normal way)
         AllPairs  ///< every pair of colliders (for comparison and checks)
     };
 
@@ -61,10 +70,11 @@ class PhysicsWorld : public SceneSystem {
         std::size_t enters = 0;
         std::size_t stays = 0;
         std::size_t leaves = 0;
-        float cellSize = 0.0f;    ///< grid cell size used (0 when testing all pairs)
-        std::size_t cells = 0;    ///< occupied grid cells
-        std::size_t entries = 0;  ///< (collider, cell) entries in the grid
-        std::size_t large = 0;    ///< colliders too large for the grid, tested against all others
+        float cellSize = 0.0f;     ///< grid cell size used (0 when testing all pairs)
+        std::size_t cells = 0;     ///< occupied grid cells
+        std::size_t entries = 0;   ///< (collider, cell) entries in the grid
+        std::size_t large = 0;     ///< colliders too large for the grid, tested against all others
+        bool hashedCells = false;  ///< the grid hashed its cells (colliders spread far apart)
     };
 
     explicit PhysicsWorld(Scene& scene);
@@ -108,7 +118,7 @@ class PhysicsWorld : public SceneSystem {
     /// Counts of the last step.
     const StepStats& lastStep() const { return _stats; }
 
-  private:
+private:
     friend class Collider;
     friend class Rigidbody;
 
@@ -163,7 +173,6 @@ class PhysicsWorld : public SceneSystem {
     bool StillValid(std::uint32_t slot, std::uint32_t id) const;
     void Send(EventKind kind, Collider& self, Rigidbody* body, Collider& other);
 
-    Scene& _scene;
     Vector3 _gravity{0.0f, -9.81f, 0.0f};
     PairSearch _pairSearch = PairSearch::Grid;
     float _cellSize = 0.0f;

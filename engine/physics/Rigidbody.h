@@ -46,7 +46,7 @@ constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flag
 
 /// A body moved by the physics world at each fixed step.
 class Rigidbody final : public Component {
-  public:
+public:
     ~Rigidbody() override;
 
     /// World-space velocity in units per second.
@@ -87,7 +87,7 @@ class Rigidbody final : public Component {
             .Field("constraints", &Rigidbody::constraints);
     }
 
-  private:
+private:
     friend class PhysicsWorld;
     /// One fixed step of motion.
     void Integrate(float deltaTime, const Vector3& gravity);

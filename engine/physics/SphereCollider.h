@@ -6,7 +6,7 @@ namespace ik {
 
 /// A sphere-shaped collider.
 class SphereCollider final : public Collider {
-  public:
+public:
     /// Radius before the object's scale.
     float radius = 0.5f;
 
@@ -18,7 +18,7 @@ class SphereCollider final : public Collider {
         d.Inherit<Collider>().Field("radius", &SphereCollider::radius);
     }
 
-  protected:
+protected:
     /// The sphere for a world pose.
     WorldShape BuildShape(const Vector3& position, const Quaternion& rotation,
                           const Vector3& scale) const override;

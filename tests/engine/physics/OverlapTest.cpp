@@ -29,7 +29,7 @@ struct BoundaryCase {
 };
 
 class ShapeBuilders {
-  public:
+public:
     static Build Box(Vector3 size, Vector3 center = Vector3(0.0f)) {
         return [=](PhysicsTest&, GameObject& o) -> Collider& {
             auto& c = o.AddComponent<BoxCollider>();

@@ -10,8 +10,11 @@ using ::testing::IsEmpty;
 
 /// A scene of mixed colliders that move about for a number of steps, the same for every seed.
 class RandomArena {
-  public:
-    RandomArena(std::uint64_t seed, PhysicsWorld::PairSearch search, float cellSize) : _scene("arena") {
+public:
+    /// With `spread`, every other collider is moved to a second crowd far away, so that the grid's cells are
+    /// hashed rather than kept in one block.
+    RandomArena(std::uint64_t seed, PhysicsWorld::PairSearch search, float cellSize, bool spread = false)
+        : _scene("arena") {
         RegisterPhysicsComponents();
         PhysicsWorld& world = _scene.System<PhysicsWorld>();
         world.SetPairSearch(search);
@@ -25,8 +28,8 @@ class RandomArena {
         stripBox.size = {300, 2, 3};
         stripBox.isTrigger = true;
         for (int i = 0; i < 300; ++i) {
-            const Vector3 at(random.Range(-40.0f, 40.0f), random.Range(-1.0f, 3.0f),
-                             random.Range(-40.0f, 40.0f));
+            Vector3 at(random.Range(-40.0f, 40.0f), random.Range(-1.0f, 3.0f), random.Range(-40.0f, 40.0f));
+            if (spread && i % 2 == 1) at += Vector3(20000.0f, 0, -5000.0f);
             GameObject* parent = nullptr;
             if (i % 10 == 9 && !_objects.empty())
                 parent = _objects[static_cast<std::size_t>(random.Range(0, i))];
@@ -86,7 +89,7 @@ class RandomArena {
     Journal journal;
     PhysicsWorld& world() { return _scene.System<PhysicsWorld>(); }
 
-  private:
+private:
     GameObject& Make(const std::string& name, const Vector3& at, GameObject* parent = nullptr) {
         GameObject& o = _scene.CreateObject(name, parent ? &parent->transform() : nullptr);
         o.transform().SetPosition(at);
@@ -107,16 +110,18 @@ TEST(PairSearchTest, GridFindsTheSameCallbacksAsEveryPairAtAnyCellSize) {
     struct Case {
         const char* name;
         float cellSize;
+        bool spread;
     };
-    const Case cases[] = {{"chosen from the sizes", 0.0f},
-                          {"tiny cells", 0.4f},
-                          {"medium cells", 3.0f},
-                          {"huge cells", 100.0f}};
+    const Case cases[] = {{"chosen from the sizes", 0.0f, false},
+                          {"tiny cells", 0.4f, false},
+                          {"medium cells", 3.0f, false},
+                          {"huge cells", 100.0f, false},
+                          {"two far crowds, hashed cells", 0.0f, true}};
     for (std::uint64_t seed : {1u, 2u}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
-            RandomArena reference(seed, PhysicsWorld::PairSearch::AllPairs, 0.0f);
-            RandomArena grid(seed, PhysicsWorld::PairSearch::Grid, c.cellSize);
+            RandomArena reference(seed, PhysicsWorld::PairSearch::AllPairs, 0.0f, c.spread);
+            RandomArena grid(seed, PhysicsWorld::PairSearch::Grid, c.cellSize, c.spread);
             RandomGenerator movesA(seed * 31);
             RandomGenerator movesB(seed * 31);
             std::size_t events = 0;
@@ -126,6 +131,9 @@ TEST(PairSearchTest, GridFindsTheSameCallbacksAsEveryPairAtAnyCellSize) {
                 ASSERT_EQ(grid.journal, reference.journal) << "step " << step;
                 events += reference.journal.size();
                 ASSERT_EQ(grid.world().pairCount(), reference.world().pairCount());
+                if (c.spread) {
+                    ASSERT_TRUE(grid.world().lastStep().hashedCells);
+                }
                 reference.journal.clear();
                 grid.journal.clear();
             }

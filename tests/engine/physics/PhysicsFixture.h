@@ -23,7 +23,7 @@ using Journal = std::vector<std::string>;
 
 /// Notes each trigger callback as "<label>.<Enter|Stay|Exit>(<other object's name>)".
 class TriggerLog : public Component {
-  public:
+public:
     Journal* journal = nullptr;
     std::string label;
     std::function<void(const std::string& what, Collider& other)> react;
@@ -32,7 +32,7 @@ class TriggerLog : public Component {
     void OnTriggerStay(Collider& other) override { Note("Stay", other); }
     void OnTriggerExit(Collider& other) override { Note("Exit", other); }
 
-  private:
+private:
     void Note(const std::string& what, Collider& other) {
         if (journal) journal->push_back(label + "." + what + "(" + other.gameObject().name + ")");
         if (react) react(what, other);
@@ -40,7 +40,7 @@ class TriggerLog : public Component {
 };
 
 class PhysicsTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr float kStep = 0.02f;
 
     void SetUp() override { RegisterPhysicsComponents(); }
