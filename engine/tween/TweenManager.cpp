@@ -32,7 +32,9 @@ TweenManager::TweenManager(Scene&) {
 }
 
 TweenManager::~TweenManager() {
-    // Remaining tweens go without callbacks: the objects they would touch may be gone already.
+    // Remaining tweens go without callbacks: the objects they would touch may be gone already. Drivers go
+    // first, while the extended areas some of them live in still exist.
+    for (std::uint32_t i = 0; i < _slotCount; ++i) SlotAt(i).driver.Reset();
     Managers()[_id] = nullptr;
 }
 

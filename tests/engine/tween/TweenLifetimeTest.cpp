@@ -256,6 +256,32 @@ TEST_F(TweenLifetime, HandlesOutliveTheirSceneSafely) {
     EXPECT_TRUE(journal.empty());  // the scene went without calling back
 }
 
+TEST_F(TweenLifetime, ASceneGoesWithItsRunningTweensOfEveryKind) {
+    // Callbacks and drivers capture a shared token; once the scene is gone every copy must be destroyed.
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = token;
+    {
+        Scene other("other");
+        GameObject& o = other.CreateObject("o");
+        float f = 0.0f;
+        Vector3 v{0.0f};
+        // A driver stored in the slot, one in the slot's extended area, one on the heap.
+        Tween::To([&f] { return f; }, [&f](float x) { f = x; }, 1.0f, 1.0f).OnKill([token] { ++*token; });
+        Tween::To([&v, token] { return v + Vector3(static_cast<float>(*token)); }, [&v](const Vector3& x) { v = x; },
+                  Vector3(1), 1.0f);
+        Tween::Path(o.transform(), {{0, 0, 1}, {1, 0, 1}}, 1.0f).OnComplete([token] { ++*token; });
+        Tween::Sequence().Append(Tween::Rotate(o.transform(), Vector3(0, 90, 0), 1.0f)).AppendCallback([token] {
+            ++*token;
+        });
+        other.Step(0.25f);
+        EXPECT_EQ(watch.use_count(), 5);
+    }
+    EXPECT_EQ(*token, 0);  // no callback ran
+    token.reset();
+    EXPECT_TRUE(watch.expired());
+    scene.MakeActive();
+}
+
 TEST_F(TweenLifetime, WithoutAnActiveSceneNothingIsMade) {
     auto holder = std::make_unique<Scene>("gone");
     holder.reset();  // no active scene now
