@@ -9,7 +9,7 @@ namespace ik {
 
 Transform* Stair::GetLastStair() const {
     Transform* last = nullptr;
-    for (const Ref<Transform>& ref : _stairs) {
+    for (const Ref<Transform>& ref : stairs) {
         Transform* step = ref.Get();
         if (!step) continue;
         last = step;
@@ -22,15 +22,15 @@ Transform* Stair::GetLastStair() const {
 void Stair::CheckForUnlock() {
     if (_price != _purchase.paid) return;
     _purchase.isUnlocked = true;
-    if (Tower* tower = _tower.Get()) tower->UnlockTower();
+    if (Tower* opened = tower.Get()) opened->UnlockTower();
 }
 
 void Stair::Declare(Declaration<Stair>& d) {
     d.Field("_saveIndex", &Stair::_saveIndex)
         .Field("_price", &Stair::_price)
         .Field("_purchase", &Stair::_purchase)
-        .Field("stairs", &Stair::_stairs)
-        .Field("tower", &Stair::_tower);
+        .Field("stairs", &Stair::stairs)
+        .Field("tower", &Stair::tower);
 }
 
 }  // namespace ik

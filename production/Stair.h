@@ -14,6 +14,11 @@ class Tower;
 /// A staircase paid with iron in instalments.
 class Stair : public Component {
 public:
+    /// The steps, bottom to top, in building order.
+    std::vector<Ref<Transform>> stairs;
+    /// The tower this staircase opens.
+    Ref<Tower> tower;
+
     /// The next step to build: the first whose obstacle is still on, or the last when all are built.
     Transform* GetLastStair() const;
     /// Completes the record and unlocks the tower when the whole price has been paid.
@@ -28,8 +33,6 @@ private:
     int32_t _saveIndex = 0;
     int32_t _price = 0;
     GameManager::Purchase _purchase;
-    std::vector<Ref<Transform>> _stairs;
-    Ref<Tower> _tower;
 };
 
 }  // namespace ik

@@ -1,11 +1,13 @@
 // The hero: health, death and respawn, movement under the stick, shooting targets and the trigger rules.
 #include <gmock/gmock.h>
 
+#include "combat/Bullet.h"
 #include "combat/CanShootArea.h"
 #include "combat/Enemy.h"
 #include "combat/Tower.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "game/Level.h"
 #include "production/Producer.h"
@@ -235,6 +237,44 @@ TEST_F(PlayerCombatTest, FromAShootDownZoneTheHeroTargetsClimbersStrictlyWithinT
         Step(60);
         EXPECT_NEAR(hero.transform().eulerAngles().y, 225.0f, 1.0f) << "facing down the left wall";
     }
+}
+
+TEST_F(PlayerCombatTest, TheShootingAnimationFiresBulletsFromTheMuzzleOnlyWithATarget) {
+    Player& hero = StartWith(json::array());
+    hero.StartShoot(true);
+    EXPECT_TRUE(_scene->FindObjectsOfType<Bullet>().empty()) << "no target, no bullet";
+
+    EnemyAt("Enemy", Vector3(0.0f, 0.0f, 5.0f), true);
+    Seconds(1.0f, kFrame);
+    // One event per 0.3 s pass of the shooting clip at "Speed" 1.
+    const auto bullets = _scene->FindObjectsOfType<Bullet>();
+    EXPECT_GE(bullets.size(), 2u);
+    EXPECT_LE(bullets.size(), 4u);
+    for (Bullet* bullet : bullets) {
+        EXPECT_EQ(bullet->player(), &hero);
+        EXPECT_FLOAT_EQ(bullet->damage(), 25.0f);
+        Rigidbody* body = bullet->GetComponent<Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_NEAR(Magnitude(body->velocity), 30.0f, 1e-3f);
+    }
+    GameManager::instance->isCreative = true;
+    EXPECT_FLOAT_EQ(hero.GetAnimator()->GetFloat("Speed"), 1.0f);
+    Step();
+    EXPECT_FLOAT_EQ(hero.GetAnimator()->GetFloat("Speed"), 4.0f) << "staging plays the shooting four times as fast";
+}
+
+TEST_F(PlayerCombatTest, AHeroBulletThatHitsNothingIsGoneAfterItsLifeTime) {
+    Player& hero = StartWith(json::array());
+    EnemyAt("Enemy", Vector3(0.0f, 0.0f, 5.0f), true);
+    Step();
+    hero.StartShoot(true);
+    Ref<Bullet> shot = _scene->FindObjectsOfType<Bullet>().back();
+    const Vector3 from = shot->transform().position();
+    Seconds(0.5f, kFrame);
+    ASSERT_TRUE(shot);
+    EXPECT_GT(Distance(shot->transform().position(), from), 10.0f) << "it flies";
+    Seconds(1.1f, kFrame);
+    EXPECT_FALSE(shot) << "a 1.5 s life";
 }
 
 TEST_F(PlayerCombatTest, DownShootingLastsUntilTheLastZoneIsLeft) {

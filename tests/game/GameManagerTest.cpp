@@ -10,6 +10,8 @@
 #include "production/AddHelper.h"
 #include "production/Money.h"
 #include "production/ProductCarrier.h"
+#include "production/Stair.h"
+#include "combat/Tower.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace ik::test {
@@ -167,6 +169,28 @@ TEST_F(GameManagerTest, ACoinWhoseStationIsGoneIsDroppedWithoutACheck) {
     Destroy(station);
     Step(60);
     EXPECT_TRUE(_scene->FindGameObjectsWithTag("Coin").empty());
+}
+
+TEST_F(GameManagerTest, IronPiecesFlyToTheNextStepToBuildAndCheckTheStaircaseOnLanding) {
+    const std::string piece = WriteFile("piece.template.json", json::parse(R"({"name": "Piece", "tag": "IronPiece",
+        "components": [{"type": "Iron"}]})"));
+    LevelOptions o;
+    o.gameManager = {{"_ironPrefabs", {piece}}, {"_ironPerProduct", 2}};
+    json level = LevelJson(o);
+    level["objects"].push_back(json::parse(R"({"name": "Stairs", "position": [10, 0, 0],
+        "components": [{"type": "Stair", "_price": 5, "_purchase": {"paid": 5, "isUnlocked": false},
+                        "stairs": ["#step0", "#step1"], "tower": "#tower"}],
+        "children": [{"name": "Step0", "id": "step0", "position": [0, 0, 0]},
+                     {"name": "Step1", "id": "step1", "position": [0, 1, 1]}]})"));
+    Load(level);
+    Step();
+    Stair& stairs = Get<Stair>("Stairs");
+    GameManager::instance->SpendIronForStairs(&stairs.gameObject(), 5);
+    EXPECT_EQ(_scene->FindGameObjectsWithTag("IronPiece").size(), 2u) << "5 iron at 2 per item flies as 2 pieces";
+    Step(40);
+    EXPECT_TRUE(_scene->FindGameObjectsWithTag("IronPiece").empty());
+    EXPECT_TRUE(stairs.purchase().isUnlocked);
+    EXPECT_TRUE(Get<Tower>("Level/T0").isUnlocked()) << "a fully paid staircase unlocks its tower";
 }
 
 class UpgradeButtonTest : public GameManagerTest {

@@ -114,6 +114,7 @@ protected:
              "_stackParent": "#stack", "_stackDistanceBetweenProducts": 0.5, "maxText": "#max",
              "_healthBar": "#bar", "_healthBarFill": "#fill", "_healthBarDuration": 1.5,
              "_bulletParent": "#muzzle", "_downBulletParent": "#downMuzzle", "_releaseAngle": 60,
+             "_bulletPrefab": "templates/hero_bullet.template.json", "_bulletDamage": 25, "_bulletSpeed": 30,
              "_acceleration": 8}
           ],
           "children": [

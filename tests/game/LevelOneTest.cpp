@@ -1,0 +1,82 @@
+// The first level as shipped: it loads, the hero starts on the start tower, walks under a scripted stick with
+// the camera behind it, and a run with one script and one seed always ends the same.
+#include <gmock/gmock.h>
+
+#include "characters/Player.h"
+#include "combat/Tower.h"
+#include "engine/core/Random.h"
+#include "engine/graphics/Camera.h"
+#include "engine/scene/SceneDump.h"
+#include "game/CameraManager.h"
+#include "game/GameManager.h"
+#include "game/InputScript.h"
+#include "game/Level.h"
+#include "tests/game/GameTestFixture.h"
+
+namespace ik::test {
+namespace {
+
+class LevelOneTest : public GameTest {
+protected:
+    /// Loads level 1 and plays a script for `seconds`; returns the scene's hash at the end.
+    std::uint64_t Play(std::string_view scriptText, float seconds) {
+        Random::InitState(1);
+        _scene.reset();
+        _scene = std::make_unique<Scene>("level1");
+        LoadResult loaded = SceneLoader::LoadScene("levels/level1.scene.json", *_scene);
+        EXPECT_TRUE(loaded.ok()) << (loaded.errors.empty() ? "" : loaded.errors.front());
+        std::string error;
+        std::optional<InputScript> script = InputScript::Parse(scriptText, error);
+        EXPECT_TRUE(script.has_value()) << error;
+        const int frames = static_cast<int>(std::lround(seconds / kFrame));
+        for (int i = 0; i < frames; ++i) {
+            script->Feed(*_scene, kFrame);
+            _scene->Step(kFrame);
+        }
+        return HashScene(*_scene);
+    }
+};
+
+TEST_F(LevelOneTest, TheHeroStartsOnTheStartTowerWithTheCameraBehindAndAbove) {
+    Play("", 0.5f);
+    Player* hero = GameManager::instance->player();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->gameObject().tag, "Player");
+    Tower* start = Get<Level>("Level").currentTower.Get();
+    ASSERT_NE(start, nullptr);
+    EXPECT_LT(Distance(hero->transform().position(), start->GetPlayerStart()->position()), 0.2f);
+    const Vector3 offset = Get<CameraManager>("Managers").startOffset();
+    EXPECT_LT(offset.z, 0.0f) << "behind";
+    EXPECT_GT(offset.y, 0.0f) << "above";
+}
+
+TEST_F(LevelOneTest, TwoSecondsOfFullStickForwardCarryTheHeroAboutTopSpeedTimesTwo) {
+    Play(R"({"t": 0, "axes": [0, 1]}
+{"t": 2, "axes": [0, 0]})", 3.0f);
+    Player& hero = *GameManager::instance->player();
+    const Vector3 start = Get<Level>("Level").currentTower->GetPlayerStart()->position();
+    const Vector3 moved = hero.transform().position() - start;
+    const float expected = hero.GetRunSpeed() * 2.0f;
+    EXPECT_NEAR(moved.z, expected, 0.15f * expected);
+    EXPECT_NEAR(moved.x, 0.0f, 0.05f);
+    EXPECT_NEAR(moved.y, 0.0f, 0.2f) << "on the tower top";
+    EXPECT_EQ(hero.movementState(), Character::PlayerStates::Idle) << "released for the last second";
+    Transform& view = Camera::main()->transform();
+    EXPECT_LT(Distance(view.position(), hero.transform().position() + Get<CameraManager>("Managers").startOffset()), 0.1f)
+        << "the camera has caught up";
+}
+
+TEST_F(LevelOneTest, TheSameScriptAndSeedEndTheSameWay) {
+    const char* script = R"({"t": 0, "axes": [0.7, 0.7]}
+{"t": 1, "axes": [-1, 0]}
+{"t": 1.8, "axes": [0, -0.4]}
+{"t": 2.5, "axes": [0, 0]})";
+    const std::uint64_t first = Play(script, 3.0f);
+    const Vector3 firstAt = GameManager::instance->player()->transform().position();
+    const std::uint64_t second = Play(script, 3.0f);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(GameManager::instance->player()->transform().position(), firstAt);
+}
+
+}  // namespace
+}  // namespace ik::test
