@@ -12,10 +12,16 @@
 namespace ik::Extensions {
 namespace {
 
-// The value both kinds of tween below drive from 0 to 1.
+// The value both kinds of tween below drive from 0 to 1. Its owners are the tween's callbacks; the getter and
+// setter only point at it, which keeps the value driver small enough to live in the tween's own slot.
 struct Progress {
     float value = 0.0f;
 };
+
+Tween TweenProgress(Progress* progress, float duration) {
+    return Tween::To([progress] { return progress->value; }, [progress](float v) { progress->value = v; }, 1.0f,
+                     duration);
+}
 
 struct PathMotion {
     Progress progress;
@@ -44,13 +50,12 @@ Tween SwitcToOrtho(Camera& camera, float targetOrthoSize, float screenAspect, fl
 Tween BlendProjection(Camera& camera, const Matrix4x4& target, float duration) {
     auto progress = std::make_shared<Progress>();
     Ref<Camera> cam(&camera);
-    Tween tween = Tween::To([progress] { return progress->value; }, [progress](float v) { progress->value = v; },
-                            1.0f, duration);
+    Tween tween = TweenProgress(progress.get(), duration);
     tween.SetTarget(camera)
         .OnUpdate([cam, progress, target] {
             if (Camera* c = cam.Get()) c->SetProjectionMatrix(MatrixLerp(c->projectionMatrix(), target, progress->value));
         })
-        .OnComplete([cam, target] {
+        .OnComplete([cam, progress, target] {
             if (Camera* c = cam.Get()) c->SetProjectionMatrix(target);
         });
     return tween;
@@ -74,8 +79,7 @@ Tween MoveOnPath(Transform& transform, const std::vector<Vector3>& path, float d
     motion->pathObject = &pathObject;
     motion->holder = &holder;
     motion->onComplete = std::move(onCompleteJobs);
-    Tween tween = Tween::To([motion] { return motion->progress.value; },
-                            [motion](float v) { motion->progress.value = v; }, 1.0f, duration);
+    Tween tween = TweenProgress(&motion->progress, duration);
     tween.SetUpdate(UpdateType::Fixed)
         .OnUpdate([motion] {
             Transform* mover = motion->mover.Get();
