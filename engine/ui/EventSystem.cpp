@@ -42,7 +42,9 @@ void Send(GameObject* o, unsigned event, F&& call) {
 
 }  // namespace
 
-std::vector<Graphic*> EventSystem::RaycastAll(const Vector2& screen) const {
+std::vector<Graphic*> EventSystem::RaycastAll(const Vector2& screen) const { return Hits(screen, false); }
+
+std::vector<Graphic*> EventSystem::Hits(const Vector2& screen, bool firstOnly) const {
     std::vector<Graphic*> hits;
     std::vector<Canvas*> canvases = Canvas::RootCanvasesInDrawOrder(_scene);
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
@@ -54,13 +56,14 @@ std::vector<Graphic*> EventSystem::RaycastAll(const Vector2& screen) const {
             if (!RectTransformUtility::RectangleContainsScreenPoint((*g)->rectTransform(), screen, camera)) continue;
             if (!RectMask::PassesMasks(**g, screen)) continue;
             hits.push_back(*g);
+            if (firstOnly) return hits;
         }
     }
     return hits;
 }
 
 Graphic* EventSystem::Raycast(const Vector2& screen) const {
-    std::vector<Graphic*> hits = RaycastAll(screen);
+    std::vector<Graphic*> hits = Hits(screen, true);
     return hits.empty() ? nullptr : hits.front();
 }
 

@@ -42,6 +42,8 @@ public:
     void RunPhase(FramePhase phase, Scene& scene) override;
 
 private:
+    /// The elements under a point, top-most first (only the first when asked).
+    std::vector<Graphic*> Hits(const Vector2& screen, bool firstOnly) const;
     void Press(int pointerId, const Vector2& position);
     void Move(int pointerId, const Vector2& position);
     void Release(int pointerId, const Vector2& position);
