@@ -1,6 +1,7 @@
 // The inline callable behind tween callbacks: storage, moves and the destruction of what it captured.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
