@@ -20,7 +20,6 @@
 namespace ik {
 
 class Transform;
-class GameObject;
 
 namespace Extensions {
 

@@ -14,8 +14,9 @@ class Transform;
 
 namespace Extensions {
 
-/// Settings of the path MoveOnPath builds: open, in 3D, short controls, normals turned up.
+/// Control length of the path MoveOnPath builds (open, in 3D): short controls that hug the straight legs.
 inline constexpr float kMoveOnPathControlLength = 0.04f;
+/// Normals angle of that path: its normals point up, so what moves along it stays upright.
 inline constexpr float kMoveOnPathNormalsAngle = 90.0f;
 /// Seconds the "PATH" object outlives the motion.
 inline constexpr float kMoveOnPathCleanupDelay = 0.2f;

@@ -17,6 +17,7 @@ namespace ik {
 /// Numeric helpers; every operation is static.
 class MathsAndPhysics {
 public:
+    /// Nothing to make: every operation is static.
     MathsAndPhysics() = delete;
 
     /// Maps `value` from from1..to1 onto from2..to2; when `clamped`, the result stays between from2 and to2
@@ -79,6 +80,7 @@ public:
     /// Bezier curves of up to 17 control points (degree 16).
     class BezierCurve {
     public:
+        /// Nothing to make: every operation is static.
         BezierCurve() = delete;
 
         /// 0! to 16! as single-precision floats.

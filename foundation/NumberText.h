@@ -10,7 +10,7 @@ namespace ik {
 
 /// A decimal number as digit strings.
 struct DecimalDigits {
-    bool negative = false;
+    bool negative = false;    ///< a minus sign in front
     std::string whole = "0";  ///< whole part, no leading zeros (but at least "0")
     std::string fraction;     ///< digits after the decimal point
 };
@@ -18,6 +18,7 @@ struct DecimalDigits {
 /// Builds, rounds and writes decimal digit strings.
 class NumberText {
 public:
+    /// Nothing to make: every operation is static.
     NumberText() = delete;
 
     /// The digits of a finite value rounded to `significantDigits` significant digits.

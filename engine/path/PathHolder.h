@@ -36,6 +36,7 @@ public:
     /// Builds the designer-set path if SetPath has not run.
     void Awake() override;
 
+    /// Designer fields: "_points" (local space), "_controlLength", "_normalsAngle".
     static void Declare(Declaration<PathHolder>& d);
 
 private:

@@ -23,8 +23,11 @@ public:
     float length() const { return _length; }
     /// Number of samples (at least one).
     int sampleCount() const { return static_cast<int>(_points.size()); }
+    /// The sample positions, from the first anchor to the last.
     const std::vector<Vector3>& points() const { return _points; }
+    /// The unit direction of travel at each sample.
     const std::vector<Vector3>& tangents() const { return _tangents; }
+    /// The unit normal at each sample, square to its direction.
     const std::vector<Vector3>& normals() const { return _normals; }
     /// Time of each sample, rising from 0 to 1.
     const std::vector<float>& times() const { return _times; }
