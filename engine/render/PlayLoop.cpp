@@ -15,6 +15,7 @@
 #include "engine/platform/EventPump.h"
 #include "engine/platform/SdlAudioOutput.h"
 #include "engine/platform/Window.h"
+#include "engine/render/AppLifecycle.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -23,28 +24,6 @@
 #include "engine/storage/PlayerPrefs.h"
 
 namespace ik {
-namespace {
-
-// Pausing and resuming the application: the scene hears of it, the preferences reach the disk, the sound
-// card stops.
-class Lifecycle {
-public:
-    explicit Lifecycle(SdlAudioOutput* sound) : _sound(sound) {}
-    void SetPaused(bool paused) {
-        if (paused == _paused) return;
-        _paused = paused;
-        if (Scene* s = SceneManager::Active()) s->SendApplicationPause(paused);
-        if (paused) PlayerPrefs::SaveDefault();
-        if (_sound) _sound->SetPaused(paused);
-    }
-
-private:
-    SdlAudioOutput* _sound;
-    bool _paused = false;
-};
-
-}  // namespace
-
 int PlayLoop::Run(const Options& o, std::string& error) {
     Random::InitState(o.seed);
     if (!o.dataDir.empty()) {
@@ -80,7 +59,7 @@ int PlayLoop::Run(const Options& o, std::string& error) {
         code = 1;
     }
 
-    Lifecycle lifecycle(sound);
+    AppLifecycle lifecycle(sound);
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; code == 0; ++frame) {
         const EventPump::Result events = pump.Pump();
