@@ -277,6 +277,47 @@ TEST_F(PlayerCombatTest, AHeroBulletThatHitsNothingIsGoneAfterItsLifeTime) {
     EXPECT_FALSE(shot) << "a 1.5 s life";
 }
 
+TEST_F(PlayerCombatTest, ACartRideEndsAndTheCartGoesHomeWhenTheHeroHasToShoot) {
+    for (const char* reason : {"an enemy on top in range", "a shoot-down zone"}) {
+        SCOPED_TRACE(reason);
+        json cart = Carrier("Cart", 4, 4, {0, 0, 2}, {{"_saveIndex", 6}, {"_producer", "#cartHome"},
+                                                    {"_ridePosition", "#ride"}, {"_collider", "#cart"}});
+        cart["id"] = "cart";
+        cart["tag"] = "Cart";
+        cart["children"].push_back({{"name", "Ride"}, {"id", "ride"}, {"position", {0, 0, -1.2}}});
+        Player& hero = StartWith(json::array({{{"name", "CartHome"}, {"id", "cartHome"}, {"children", {cart}}},
+            json::parse(R"({"name": "Spot", "tag": "CanShoot", "components": [{"type": "CanShootArea"}]})")}));
+        ProductCarrier& ridden = Get<ProductCarrier>("CartHome/Cart");
+        Fill(ridden, 3);
+        const Vector3 home = ridden.transform().position();
+
+        hero.OnTriggerEnter(Get<Collider>("CartHome/Cart"));
+        EXPECT_FALSE(hero.canMove) << "boarding";
+        Seconds(0.6f, kFrame);
+        ASSERT_TRUE(hero.isRidingCart);
+        EXPECT_TRUE(hero.isCartSet) << "the ride animation attached the cart";
+        EXPECT_TRUE(hero.canMove);
+        EXPECT_EQ(ridden.transform().parent(), &hero.transform());
+        EXPECT_EQ(ridden.GetUser(), &hero);
+
+        hero.transform().SetPosition(hero.transform().position() + Vector3(3.0f, 0.0f, 0.0f));
+        if (std::string_view(reason) == "a shoot-down zone") {
+            hero.OnShootDownStart(_scene->Find("Spot"));
+        } else {
+            EnemyAt("Enemy", hero.transform().position() + Vector3(0.0f, 0.0f, 4.0f), true);
+        }
+        Step();
+        EXPECT_FALSE(hero.isRidingCart);
+        EXPECT_TRUE(hero.canMove);
+        EXPECT_EQ(ridden.transform().parent(), _scene->Find("CartHome") ? &_scene->Find("CartHome")->transform() : nullptr);
+        EXPECT_EQ(ridden.GetUser(), nullptr);
+        EXPECT_FALSE(ridden.CanUse()) << "usable again only once home";
+        Seconds(2.0f, kFrame);
+        EXPECT_LT(Distance(ridden.transform().position(), home), 1e-3f);
+        EXPECT_TRUE(ridden.CanUse());
+    }
+}
+
 TEST_F(PlayerCombatTest, DownShootingLastsUntilTheLastZoneIsLeft) {
     Player& hero = StartWith(json::array({
         json::parse(R"({"name": "Left", "tag": "CanShoot", "components": [{"type": "CanShootArea", "isLeft": true}]})"),
