@@ -19,7 +19,7 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
             lo = glm::min(lo, v);
             hi = glm::max(hi, v);
         }
-        _bounds = Bounds::FromMinMax(lo, hi);
+        _bounds = Bounds{lo, hi};
     }
     Touch();
 }

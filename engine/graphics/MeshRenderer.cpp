@@ -105,13 +105,14 @@ const Material& MeshRenderer::RenderMaterial(int slot) const {
 Bounds MeshRenderer::bounds() const {
     const Mesh* m = sharedMesh();
     const Vector3 p = transform().position();
-    if (!m) return {p, Vector3(0.0f)};
+    if (!m) return {p, p};
     const Matrix4x4 world = transform().localToWorldMatrix();
     const Bounds& local = m->bounds();
-    Bounds out{MultiplyPoint(world, local.center), Vector3(0.0f)};
+    const Vector3 centre = MultiplyPoint(world, local.center());
+    Bounds out{centre, centre};
     for (int corner = 0; corner < 8; ++corner) {
         Vector3 sign{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f};
-        out.Encapsulate(MultiplyPoint(world, local.center + local.extents * sign));
+        out.Encapsulate(MultiplyPoint(world, local.center() + local.extents() * sign));
     }
     return out;
 }

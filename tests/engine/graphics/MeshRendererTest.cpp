@@ -74,7 +74,7 @@ TEST_F(MeshRendererTest, EditingTheMeshCopiesTheSharedPrimitive) {
     for (auto& v : moved) v.y += 5.0f;
     own.SetVertices(moved);
     EXPECT_EQ(r.sharedMesh(), &own);
-    EXPECT_EQ(PrimitiveMesh::Shared(PrimitiveType::Quad)->bounds().center, Vector3(0.0f));
+    EXPECT_EQ(PrimitiveMesh::Shared(PrimitiveType::Quad)->bounds().center(), Vector3(0.0f));
     r.SetPrimitive(PrimitiveType::Sphere);
     EXPECT_EQ(r.sharedMesh(), PrimitiveMesh::Shared(PrimitiveType::Sphere).get());
 }
@@ -84,11 +84,11 @@ TEST_F(MeshRendererTest, WorldBoundsHoldTheTransformedMesh) {
     r.transform().SetPosition({10, 0, 0});
     r.transform().SetLocalScale({2, 1, 1});
     Bounds b = r.bounds();
-    EXPECT_TRUE(Approximately(b.center, {10, 0, 0}));
-    EXPECT_TRUE(Approximately(b.extents, {1, 0.5f, 0.5f}));
+    EXPECT_TRUE(Approximately(b.center(), {10, 0, 0}));
+    EXPECT_TRUE(Approximately(b.extents(), {1, 0.5f, 0.5f}));
     r.transform().SetRotation(Euler(0, 90, 0));
     b = r.bounds();
-    EXPECT_TRUE(Approximately(b.extents, {0.5f, 0.5f, 1.0f})) << "turned a quarter, the long side runs along Z";
+    EXPECT_TRUE(Approximately(b.extents(), {0.5f, 0.5f, 1.0f})) << "turned a quarter, the long side runs along Z";
 }
 
 TEST_F(MeshRendererTest, RenderersListedWhileActiveAndEnabled) {

@@ -44,7 +44,7 @@ TEST(MeshTest, PrimitivesHaveTheirSizesAndFaceOutwards) {
         EXPECT_EQ(mesh->normals().size(), mesh->vertices().size());
         EXPECT_EQ(mesh->uv().size(), mesh->vertices().size());
         EXPECT_NEAR(Distance(mesh->bounds().size(), c.size), 0.0f, 1e-4f);
-        EXPECT_NEAR(Distance(mesh->bounds().center, Vector3(0.0f)), 0.0f, 1e-5f);
+        EXPECT_NEAR(Distance(mesh->bounds().center(), Vector3(0.0f)), 0.0f, 1e-5f);
         EXPECT_NEAR(SurfaceArea(*mesh), c.area, c.area * c.tolerance);
 
         const auto& v = mesh->vertices();
@@ -82,8 +82,8 @@ TEST(MeshTest, CodeBuiltLineMeshesAreCheckedAndVersioned) {
     EXPECT_GT(m.version(), v0);
     EXPECT_EQ(m.GetTopology(0), MeshTopology::Lines);
     EXPECT_TRUE(m.IsValid());
-    EXPECT_EQ(m.bounds().min(), Vector3(0, 0, 0));
-    EXPECT_EQ(m.bounds().max(), Vector3(1, 2, 0));
+    EXPECT_EQ(m.bounds().min, Vector3(0, 0, 0));
+    EXPECT_EQ(m.bounds().max, Vector3(1, 2, 0));
 
     struct Broken {
         const char* why;
