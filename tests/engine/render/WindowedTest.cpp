@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/GraphicsComponents.h"
 #include "engine/graphics/Light.h"
@@ -18,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceFacts.h"
 #include "engine/platform/EventPump.h"
+#include "engine/platform/SdlAudioOutput.h"
 #include "engine/platform/Window.h"
 #include "engine/render/AppLifecycle.h"
 #include "engine/render/Renderer.h"
@@ -256,6 +259,45 @@ TEST_F(WindowedTest, InterfaceElementsAppearWhereTheirRectanglesAre) {
     EXPECT_EQ(PixelAt(picture, 20, 20), (Color32{0, 255, 0, 255})) << "inside the box, near the bottom-left corner";
     EXPECT_EQ(PixelAt(picture, 55, 20), (Color32{0, 0, 0, 255})) << "right of it";
     EXPECT_EQ(PixelAt(picture, 20, 45), (Color32{0, 0, 0, 255})) << "above it";
+}
+
+// The mixer, driven by hand: the device is paused, so its own thread never mixes.
+TEST(SdlAudioOutputTest, MixesSoundsScaledByTheGlobalVolumeUntilTheyEnd) {
+    std::unique_ptr<SdlAudioOutput> out = SdlAudioOutput::Open();
+    if (!out) GTEST_SKIP() << "no audio driver, not even SDL's dummy one";
+    out->SetPaused(true);
+    auto click = AudioClip::Click(0.01f, 1000.0f, 0.8f, out->sampleRate());
+    ASSERT_GT(click->frameCount(), 64u);
+    AudioOutput::Request request;
+    request.clip = click.get();
+    request.oneShot = true;
+    request.volume = 1.0f;
+    out->Start(request);
+    EXPECT_EQ(out->voiceCount(), 1);
+
+    std::vector<float> mixed(64 * 2);
+    out->Mix(mixed.data(), 64);
+    for (std::size_t f = 0; f < 64; ++f) {
+        EXPECT_FLOAT_EQ(mixed[f * 2], click->samples[f]) << "frame " << f;
+        EXPECT_FLOAT_EQ(mixed[f * 2 + 1], click->samples[f]) << "a mono sound goes to both sides";
+    }
+    AudioListener::SetVolume(0.5f);
+    out->Mix(mixed.data(), 64);
+    EXPECT_FLOAT_EQ(mixed[10 * 2], click->samples[64 + 10] * 0.5f) << "the global volume scales what is already playing";
+    AudioListener::SetVolume(1.0f);
+
+    std::vector<float> rest(click->frameCount() * 2);
+    out->Mix(rest.data(), static_cast<int>(click->frameCount()));
+    EXPECT_EQ(out->voiceCount(), 0) << "a finished one-shot is dropped";
+
+    request.oneShot = false;
+    request.loop = true;
+    request.source = click->id();
+    out->Start(request);
+    out->Mix(rest.data(), static_cast<int>(click->frameCount()));
+    EXPECT_EQ(out->voiceCount(), 1) << "a looping sound goes on";
+    out->Stop(click->id());
+    EXPECT_EQ(out->voiceCount(), 0);
 }
 
 }  // namespace
