@@ -44,8 +44,8 @@ TEST_F(ExtensionsRenderingTest, WorldBoundHoldsEveryRendererOfTheHierarchy) {
     Cube("elsewhere", {50, 50, 50});  // not in the hierarchy
 
     const Bounds box = ext::GetWorldBound(root.transform());
-    ExpectNear(box.center - box.extents, {-5.5f, -3.0f, -0.5f});
-    ExpectNear(box.center + box.extents, {4.5f, 1.5f, 4.0f});
+    ExpectNear(box.min, {-5.5f, -3.0f, -0.5f});
+    ExpectNear(box.max, {4.5f, 1.5f, 4.0f});
 }
 
 TEST_F(ExtensionsRenderingTest, WorldBoundStartsFromTheObjectsOwnRenderer) {
@@ -65,14 +65,14 @@ TEST_F(ExtensionsRenderingTest, WorldBoundStartsFromTheObjectsOwnRenderer) {
         GameObject& own = Cube(k.name, k.own);
         Cube("child", k.child, &own.transform());
         const Bounds box = ext::GetWorldBound(own.transform());
-        ExpectNear(box.center - box.extents, k.lo);
-        ExpectNear(box.center + box.extents, k.hi);
+        ExpectNear(box.min, k.lo);
+        ExpectNear(box.max, k.hi);
     }
     GameObject& bare = scene.CreateObject("bare");
     bare.transform().SetPosition({7, 8, 9});
     const Bounds none = ext::GetWorldBound(bare.transform());
-    ExpectNear(none.center, {7, 8, 9}, 0.0f);
-    ExpectNear(none.extents, {0, 0, 0}, 0.0f);
+    ExpectNear(none.min, {7, 8, 9}, 0.0f);
+    ExpectNear(none.max, {7, 8, 9}, 0.0f);
 }
 
 }  // namespace
