@@ -1,5 +1,5 @@
-// ironkeep play: the windowed game. Opens a window on a scene (the showcase unless one is given) and plays it;
-// with --screenshot it writes a PNG after --frames frames and exits.
+// ironkeep play: the windowed game. Opens a window on a scene (the showcase unless one is given) and plays
+// it; with --screenshot it writes a PNG after --frames frames and exits.
 #include <filesystem>
 #include <memory>
 
@@ -38,18 +38,20 @@ int Play(ik::PlayLoop::Options o) {
     return code;
 }
 
-const ik::app::CommandRegistration kPlay{15, [](CLI::App& root) {
-    auto o = std::make_shared<ik::PlayLoop::Options>();
-    CLI::App* sub = root.add_subcommand("play", "Play a scene in a window");
-    sub->add_option("--scene", o->scene, std::string("Scene file (default: ") + kDefaultPlayScene + ")");
-    sub->add_option("--data-dir", o->dataDir, "Folder of the saved-progress store");
-    sub->add_option("--seed", o->seed, "Seed of the engine random generator")->capture_default_str();
-    sub->add_option("--width", o->width, "Window width")->capture_default_str();
-    sub->add_option("--height", o->height, "Window height")->capture_default_str();
-    sub->add_option("--screenshot", o->screenshot, "Write a PNG of the last frame to this file and exit");
-    sub->add_option("--frames", o->frames, "Frames to run before the screenshot or exit (default 30 with --screenshot)");
-    sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
-    sub->callback([o] { ik::app::SetExitCode(Play(*o)); });
-}};
+const ik::app::CommandRegistration kPlay{
+    15, [](CLI::App& root) {
+        auto o = std::make_shared<ik::PlayLoop::Options>();
+        CLI::App* sub = root.add_subcommand("play", "Play a scene in a window");
+        sub->add_option("--scene", o->scene, std::string("Scene file (default: ") + kDefaultPlayScene + ")");
+        sub->add_option("--data-dir", o->dataDir, "Folder of the saved-progress store");
+        sub->add_option("--seed", o->seed, "Seed of the engine random generator")->capture_default_str();
+        sub->add_option("--width", o->width, "Window width")->capture_default_str();
+        sub->add_option("--height", o->height, "Window height")->capture_default_str();
+        sub->add_option("--screenshot", o->screenshot, "Write a PNG of the last frame to this file and exit");
+        sub->add_option("--frames", o->frames,
+                        "Frames to run before the screenshot or exit (default 30 with --screenshot)");
+        sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
+        sub->callback([o] { ik::app::SetExitCode(Play(*o)); });
+    }};
 
 }  // namespace

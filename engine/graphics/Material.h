@@ -2,10 +2,11 @@
 // How a surface is drawn: a shader by name and named values for it. Material files
 // (materials/<name>.material.json):
 //   {"shader": "Lit", "color": [r, g, b, a], "floats": {"_Glossiness": 0.3},
-//    "vectors": {"_Offset": [x, y, z, w]}, "colors": {"_EmissionColor": [r, g, b]}, "texture": "textures/x.png"}
+//    "vectors": {"_Offset": [x, y, z, w]}, "colors": {"_EmissionColor": [r, g, b]}, "texture":
+//    "textures/x.png"}
 // The renderer knows "Lit" (the default: diffuse and a soft highlight from the scene's lights), "Unlit" (the
-// colour as is) and "Transparent" (unlit, blended by alpha); a colour with alpha below 1 is blended with any of
-// them. Other shader names draw as "Lit".
+// colour as is) and "Transparent" (unlit, blended by alpha); a colour with alpha below 1 is blended with any
+// of them. Other shader names draw as "Lit".
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@ namespace ik {
 
 /// A shader name with named float, vector and colour values.
 class Material : public Asset {
-public:
+  public:
     /// The name of the main colour property.
     static constexpr std::string_view kColor = "_Color";
 
@@ -69,7 +70,7 @@ public:
     /// Reads a material file.
     static std::unique_ptr<Material> LoadAsset(const Json& j, LoadContext& ctx);
 
-private:
+  private:
     std::map<std::string, float, std::less<>> _floats;
     std::map<std::string, Vector4, std::less<>> _vectors;
     std::map<std::string, Color, std::less<>> _colors;

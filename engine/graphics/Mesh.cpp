@@ -46,7 +46,8 @@ void Mesh::SetSubMeshCount(int count) {
 
 void Mesh::SetIndices(std::vector<std::uint32_t> indices, MeshTopology topology, int subMesh) {
     if (subMesh < 0) return;
-    if (static_cast<std::size_t>(subMesh) >= _subMeshes.size()) _subMeshes.resize(static_cast<std::size_t>(subMesh) + 1);
+    if (static_cast<std::size_t>(subMesh) >= _subMeshes.size())
+        _subMeshes.resize(static_cast<std::size_t>(subMesh) + 1);
     _subMeshes[static_cast<std::size_t>(subMesh)] = {std::move(indices), topology};
     Touch();
 }

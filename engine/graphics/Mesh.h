@@ -24,7 +24,7 @@ enum class PrimitiveType { None, Cube, Sphere, Cylinder, Capsule, Plane, Quad };
 
 /// Vertex data and index lists.
 class Mesh {
-public:
+  public:
     /// A name for messages and the debug dump.
     std::string name;
 
@@ -75,7 +75,7 @@ public:
     /// Counts changes; the renderer re-uploads when it differs from what it has.
     std::uint64_t version() const { return _version; }
 
-private:
+  private:
     struct SubMesh {
         std::vector<std::uint32_t> indices;
         MeshTopology topology = MeshTopology::Triangles;

@@ -35,8 +35,9 @@ void FieldCodec<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mesh
     mesh->SetColors(std::move(colors));
     mesh->SetIndices(std::move(indices), topology);
     if (!mesh->IsValid()) {
-        return ctx.Fail("the mesh has an index beyond its vertices, an unfinished triangle or line, or a colour "
-                        "count that differs from the vertex count");
+        return ctx.Fail(
+            "the mesh has an index beyond its vertices, an unfinished triangle or line, or a colour "
+            "count that differs from the vertex count");
     }
     if (topology == MeshTopology::Triangles) mesh->RecalculateNormals();
     v = std::move(mesh);
@@ -70,9 +71,13 @@ Mesh& MeshRenderer::mesh() {
     return *_customMesh;
 }
 
-Material* MeshRenderer::sharedMaterial() const { return _materials.empty() ? nullptr : _materials[0].Get(); }
+Material* MeshRenderer::sharedMaterial() const {
+    return _materials.empty() ? nullptr : _materials[0].Get();
+}
 
-void MeshRenderer::SetSharedMaterial(Material* material) { SetSharedMaterials({Ref<Material>(material)}); }
+void MeshRenderer::SetSharedMaterial(Material* material) {
+    SetSharedMaterials({Ref<Material>(material)});
+}
 
 void MeshRenderer::SetSharedMaterials(std::vector<Ref<Material>> materials) {
     _materials = std::move(materials);
@@ -117,11 +122,17 @@ Bounds MeshRenderer::bounds() const {
     return out;
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return Enabled(); }
+const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() {
+    return Enabled();
+}
 
-void MeshRenderer::OnEnable() { Enabled().push_back(this); }
+void MeshRenderer::OnEnable() {
+    Enabled().push_back(this);
+}
 
-void MeshRenderer::OnDisable() { std::erase(Enabled(), this); }
+void MeshRenderer::OnDisable() {
+    std::erase(Enabled(), this);
+}
 
 void MeshRenderer::Declare(Declaration<MeshRenderer>& d) {
     d.Field("mesh", &MeshRenderer::_primitive)

@@ -12,7 +12,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Collects vertices and triangles. Triangles are put clockwise as seen from the side their vertex normals
 // face, whatever order the shape code lists the corners in, so every shape shares one front-face rule.
 class Builder {
-public:
+  public:
     std::uint32_t Add(const Vector3& p, const Vector3& n, const Vector2& uv) {
         _positions.push_back(p);
         _normals.push_back(n);
@@ -39,7 +39,7 @@ public:
         return mesh;
     }
 
-private:
+  private:
     std::vector<Vector3> _positions;
     std::vector<Vector3> _normals;
     std::vector<Vector2> _uv;
@@ -127,7 +127,8 @@ std::unique_ptr<Mesh> Cylinder() {
             rim.push_back(b.Add({std::cos(a) * r, side * h, std::sin(a) * r}, n,
                                 {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}));
         }
-        for (int j = 0; j < segments; ++j) b.Triangle(center, rim[static_cast<std::size_t>(j)], rim[static_cast<std::size_t>(j) + 1]);
+        for (int j = 0; j < segments; ++j)
+            b.Triangle(center, rim[static_cast<std::size_t>(j)], rim[static_cast<std::size_t>(j) + 1]);
     }
     return b.Finish("Cylinder");
 }
@@ -159,13 +160,20 @@ std::unique_ptr<Mesh> Quad() {
 
 std::unique_ptr<Mesh> PrimitiveMesh::Create(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Cube: return Cube();
-        case PrimitiveType::Sphere: return RoundShape("Sphere", 0.0f);
-        case PrimitiveType::Cylinder: return Cylinder();
-        case PrimitiveType::Capsule: return RoundShape("Capsule", 0.5f);
-        case PrimitiveType::Plane: return Plane();
-        case PrimitiveType::Quad: return Quad();
-        case PrimitiveType::None: break;
+        case PrimitiveType::Cube:
+            return Cube();
+        case PrimitiveType::Sphere:
+            return RoundShape("Sphere", 0.0f);
+        case PrimitiveType::Cylinder:
+            return Cylinder();
+        case PrimitiveType::Capsule:
+            return RoundShape("Capsule", 0.5f);
+        case PrimitiveType::Plane:
+            return Plane();
+        case PrimitiveType::Quad:
+            return Quad();
+        case PrimitiveType::None:
+            break;
     }
     return nullptr;
 }

@@ -12,6 +12,8 @@ const RenderSettings& RenderSettings::Current() {
     return kDefaults;
 }
 
-void RenderSettings::Declare(Declaration<RenderSettings>& d) { d.Field("ambientLight", &RenderSettings::ambientLight); }
+void RenderSettings::Declare(Declaration<RenderSettings>& d) {
+    d.Field("ambientLight", &RenderSettings::ambientLight);
+}
 
 }  // namespace ik

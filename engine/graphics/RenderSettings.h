@@ -9,7 +9,7 @@ namespace ik {
 
 /// Ambient light and the like, for the lit shader.
 class RenderSettings : public Component {
-public:
+  public:
     /// Light that reaches every surface from all sides.
     Color ambientLight{0.42f, 0.44f, 0.50f, 1.0f};
 

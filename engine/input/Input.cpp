@@ -30,14 +30,20 @@ State& S() {
     return state;
 }
 
-std::size_t Index(KeyCode key) { return std::min(static_cast<std::size_t>(key), kKeys - 1); }
+std::size_t Index(KeyCode key) {
+    return std::min(static_cast<std::size_t>(key), kKeys - 1);
+}
 
 KeyCode MouseKey(int button) {
     switch (button) {
-        case 0: return KeyCode::Mouse0;
-        case 1: return KeyCode::Mouse1;
-        case 2: return KeyCode::Mouse2;
-        default: return KeyCode::None;
+        case 0:
+            return KeyCode::Mouse0;
+        case 1:
+            return KeyCode::Mouse1;
+        case 2:
+            return KeyCode::Mouse2;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -56,19 +62,41 @@ int FreeFingerId() {
 
 }  // namespace
 
-bool Input::GetKey(KeyCode key) { return key != KeyCode::None && S().held[Index(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return key != KeyCode::None && S().down[Index(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return key != KeyCode::None && S().up[Index(key)]; }
-bool Input::anyKey() { return S().held.any(); }
-bool Input::anyKeyDown() { return S().down.any(); }
+bool Input::GetKey(KeyCode key) {
+    return key != KeyCode::None && S().held[Index(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return key != KeyCode::None && S().down[Index(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return key != KeyCode::None && S().up[Index(key)];
+}
+bool Input::anyKey() {
+    return S().held.any();
+}
+bool Input::anyKeyDown() {
+    return S().down.any();
+}
 
-Vector3 Input::mousePosition() { return {S().mouse, 0.0f}; }
-bool Input::GetMouseButton(int button) { return GetKey(MouseKey(button)); }
-bool Input::GetMouseButtonDown(int button) { return GetKeyDown(MouseKey(button)); }
-bool Input::GetMouseButtonUp(int button) { return GetKeyUp(MouseKey(button)); }
-Vector2 Input::mouseScrollDelta() { return S().scroll; }
+Vector3 Input::mousePosition() {
+    return {S().mouse, 0.0f};
+}
+bool Input::GetMouseButton(int button) {
+    return GetKey(MouseKey(button));
+}
+bool Input::GetMouseButtonDown(int button) {
+    return GetKeyDown(MouseKey(button));
+}
+bool Input::GetMouseButtonUp(int button) {
+    return GetKeyUp(MouseKey(button));
+}
+Vector2 Input::mouseScrollDelta() {
+    return S().scroll;
+}
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+int Input::touchCount() {
+    return static_cast<int>(S().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
     const auto& t = S().touches;
@@ -87,8 +115,12 @@ const Touch* Input::FindTouch(int fingerId) {
     return t ? &t->touch : nullptr;
 }
 
-bool Input::mouseActsAsTouch() { return S().mouseActsAsTouch; }
-void Input::SetMouseActsAsTouch(bool on) { S().mouseActsAsTouch = on; }
+bool Input::mouseActsAsTouch() {
+    return S().mouseActsAsTouch;
+}
+void Input::SetMouseActsAsTouch(bool on) {
+    S().mouseActsAsTouch = on;
+}
 
 void Input::ClaimTouch(int fingerId) {
     if (TouchState* t = Find(fingerId)) t->claimed = true;
@@ -99,7 +131,9 @@ bool Input::IsTouchClaimed(int fingerId) {
     return t && t->claimed;
 }
 
-std::uint64_t Input::frame() { return S().frame; }
+std::uint64_t Input::frame() {
+    return S().frame;
+}
 
 void Input::NewFrame() {
     State& s = S();
@@ -152,7 +186,9 @@ void Input::SetMouseButton(int button, bool isDown) {
     }
 }
 
-void Input::AddScroll(const Vector2& delta) { S().scroll += delta; }
+void Input::AddScroll(const Vector2& delta) {
+    S().scroll += delta;
+}
 
 int Input::BeginTouch(const Vector2& position) {
     TouchState t;
@@ -207,6 +243,8 @@ void Input::ReleaseAll() {
     s.mouseFinger = -1;
 }
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+    S() = State{};
+}
 
 }  // namespace ik

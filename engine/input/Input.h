@@ -16,8 +16,9 @@ namespace ik {
 
 /// The input state of the current frame.
 class Input {
-public:
-    // ---- reading -------------------------------------------------------------------------------------------
+  public:
+    // ---- reading
+    // -------------------------------------------------------------------------------------------
 
     /// The key is held down.
     static bool GetKey(KeyCode key);
@@ -63,7 +64,8 @@ public:
     /// Counts NewFrame calls; lets readers do their work once per frame.
     static std::uint64_t frame();
 
-    // ---- feeding (platform layer, tests, input scripts) ----------------------------------------------------
+    // ---- feeding (platform layer, tests, input scripts)
+    // ----------------------------------------------------
 
     /// Starts a new frame: pressed and released marks are cleared, ended touches go, began and moved ones
     /// become stationary, deltas are reset.

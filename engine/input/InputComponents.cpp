@@ -5,6 +5,8 @@
 
 namespace ik {
 
-void RegisterInputComponents() { ComponentRegistry::Instance().Register<OnScreenJoystick>("OnScreenJoystick"); }
+void RegisterInputComponents() {
+    ComponentRegistry::Instance().Register<OnScreenJoystick>("OnScreenJoystick");
+}
 
 }  // namespace ik

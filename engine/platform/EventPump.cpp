@@ -28,22 +28,35 @@ EventPump::Result EventPump::Pump() {
     while (SDL_PollEvent(&e)) {
         if (onEvent) onEvent(e);
         switch (e.type) {
-            case SDL_QUIT: result.quit = true; break;
+            case SDL_QUIT:
+                result.quit = true;
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.repeat == 0) Input::SetKey(KeyMapping::FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+                if (e.key.repeat == 0)
+                    Input::SetKey(KeyMapping::FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
                 break;
-            case SDL_MOUSEMOTION: Input::SetMousePosition(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))); break;
+            case SDL_MOUSEMOTION:
+                Input::SetMousePosition(
+                    ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                                 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-                Input::SetMousePosition(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                                   : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                                   : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                          : -1;
+                Input::SetMousePosition(
+                    ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 if (button >= 0) Input::SetMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             }
-            case SDL_MOUSEWHEEL: Input::AddScroll({e.wheel.preciseX, e.wheel.preciseY}); break;
-            case SDL_FINGERDOWN: _fingers[e.tfinger.fingerId] = Input::BeginTouch(FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_MOUSEWHEEL:
+                Input::AddScroll({e.wheel.preciseX, e.wheel.preciseY});
+                break;
+            case SDL_FINGERDOWN:
+                _fingers[e.tfinger.fingerId] = Input::BeginTouch(FingerToScreen(e.tfinger.x, e.tfinger.y));
+                break;
             case SDL_FINGERMOTION:
                 if (auto it = _fingers.find(e.tfinger.fingerId); it != _fingers.end())
                     Input::MoveTouch(it->second, FingerToScreen(e.tfinger.x, e.tfinger.y));
@@ -56,22 +69,32 @@ EventPump::Result EventPump::Pump() {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED: _minimised = true; break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        _minimised = true;
+                        break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN: _minimised = false; break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        _minimised = false;
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         _focused = false;
                         Input::ReleaseAll();  // keys held while focus leaves never report their release
                         _fingers.clear();
                         break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: _focused = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        _focused = true;
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: result.resized = true; break;
-                    default: break;
+                    case SDL_WINDOWEVENT_RESIZED:
+                        result.resized = true;
+                        break;
+                    default:
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     result.paused = paused();

@@ -1,8 +1,8 @@
 #include "engine/render/PlayLoop.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
@@ -81,7 +81,8 @@ int PlayLoop::Run(const Options& o, std::string& error) {
             if (capture) {
                 const Vector2 size = window->drawableSize();
                 const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-                if (!Screenshot::WritePng(o.screenshot, w, h, Screenshot::ReadBackBuffer(w, h), error)) code = 1;
+                if (!Screenshot::WritePng(o.screenshot, w, h, Screenshot::ReadBackBuffer(w, h), error))
+                    code = 1;
             }
             break;
         }

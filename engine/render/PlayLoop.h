@@ -5,8 +5,8 @@
 //
 // Leaving the foreground (minimised, out of focus) and closing both pause the game: components get
 // OnApplicationPause(true), the preference store is saved and sound stops; coming back sends
-// OnApplicationPause(false) and sound resumes. With a screenshot the frame time is a fixed 1/60 s and vertical
-// sync is off, so the picture depends only on the scene and the seed.
+// OnApplicationPause(false) and sound resumes. With a screenshot the frame time is a fixed 1/60 s and
+// vertical sync is off, so the picture depends only on the scene and the seed.
 #include <cstdint>
 #include <string>
 
@@ -14,7 +14,7 @@ namespace ik {
 
 /// Runs the windowed game.
 class PlayLoop {
-public:
+  public:
     /// What to play.
     struct Options {
         std::string scene;       ///< scene file (asset path or file path)

@@ -1,9 +1,9 @@
 #include "engine/render/Renderer.h"
 
-#include <epoxy/gl.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
 
 #include <cfloat>
 #include <filesystem>
@@ -22,7 +22,8 @@ Renderer* g_current = nullptr;
 // fallback. The atlas is made at a large size so that big labels stay sharp.
 ImFont* LoadFont() {
     ImGuiIO& io = ImGui::GetIO();
-    const std::string candidates[] = {Assets::Resolve("fonts/ui.ttf"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    const std::string candidates[] = {Assets::Resolve("fonts/ui.ttf"),
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                       "/usr/share/fonts/TTF/DejaVuSans.ttf"};
     for (const std::string& path : candidates) {
         std::error_code ec;
@@ -36,7 +37,9 @@ ImFont* LoadFont() {
 }
 }  // namespace
 
-Renderer* Renderer::Current() { return g_current; }
+Renderer* Renderer::Current() {
+    return g_current;
+}
 
 Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;
@@ -60,7 +63,8 @@ bool Renderer::Init(std::string& error) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     ImGui::StyleColorsDark();
-    if (!ImGui_ImplSDL2_InitForOpenGL(_window.handle(), _window.glContext()) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(_window.handle(), _window.glContext()) ||
+        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
         error = "cannot start the interface library's window and OpenGL back ends";
         ImGui::DestroyContext();
         return false;

@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/fx/ParticleSystem.h"
@@ -118,7 +117,8 @@ bool IsSeeThrough(const MeshRenderer& r) {
 }
 
 bool Visible(const MeshRenderer& r, const Camera& camera, const Scene& scene) {
-    return r.scene() == &scene && (camera.cullingMask() & (1 << r.gameObject().layer())) != 0 && r.sharedMesh();
+    return r.scene() == &scene && (camera.cullingMask() & (1 << r.gameObject().layer())) != 0 &&
+           r.sharedMesh();
 }
 
 }  // namespace
@@ -153,7 +153,8 @@ void SceneRenderer::Render(Scene& scene, const Vector2& size, std::uint64_t fram
     std::vector<Camera*> cameras;
     for (Camera* c : Camera::allCameras())
         if (c->scene() == &scene) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
     if (cameras.empty()) {
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -195,7 +196,7 @@ void SceneRenderer::SetLights(Scene& scene) {
         const Color c = l->color();
         colors[count] = Vector3(c.r, c.g, c.b) * l->intensity();
         vectors[count] = l->type() == LightType::Directional ? Vector4(l->transform().forward(), 0.0f)
-                                                            : Vector4(l->transform().position(), 1.0f);
+                                                             : Vector4(l->transform().position(), 1.0f);
         ranges[count] = l->range();
         ++count;
     }
@@ -223,7 +224,8 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass)
     glClear(clear);
 
     pass.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+    glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(pass.viewProjection));
     const Vector3 eye = camera.transform().position();
     glUniform3f(_program.Location("uCameraPosition"), eye.x, eye.y, eye.z);
     glUniform2f(_program.Location("uViewport"), pass.size.x, pass.size.y);
@@ -255,8 +257,8 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass)
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor, float outlinePixels,
-                         bool cullBack) {
+void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor,
+                         float outlinePixels, bool cullBack) {
     const Mesh* mesh = renderer.sharedMesh();
     if (!mesh || mesh->vertices().empty()) return;
     const GpuMeshCache::Entry& gpu = pass.meshes->Get(*mesh, pass.frame);
@@ -281,7 +283,8 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
         const bool lit = !flatColor && !lines && m.shader != "Unlit" && m.shader != "Transparent";
         glUniform4f(_program.Location("uColor"), c.r, c.g, c.b, c.a);
         glUniform1i(_program.Location("uLit"), lit ? 1 : 0);
-        glUniform1f(_program.Location("uGloss"), m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.15f);
+        glUniform1f(_program.Location("uGloss"),
+                    m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.15f);
         const bool textured = !flatColor && m.mainTexture() && !mesh->uv().empty();
         glUniform1i(_program.Location("uHasTexture"), textured ? 1 : 0);
         if (textured) {
@@ -334,9 +337,15 @@ void SceneRenderer::DrawOutlines(Scene& scene, Pass& pass) {
         if (outline->drawsRim() && outline->width() > 0.0f) {
             glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
             switch (outline->mode()) {
-                case OutlineMode::OutlineVisible: glDepthFunc(GL_LEQUAL); break;
-                case OutlineMode::OutlineHidden: glDepthFunc(GL_GREATER); break;
-                default: glDepthFunc(GL_ALWAYS); break;
+                case OutlineMode::OutlineVisible:
+                    glDepthFunc(GL_LEQUAL);
+                    break;
+                case OutlineMode::OutlineHidden:
+                    glDepthFunc(GL_GREATER);
+                    break;
+                default:
+                    glDepthFunc(GL_ALWAYS);
+                    break;
             }
             for (const MeshRenderer* r : renderers) Draw(*r, pass, &color, outline->width(), false);
         }
@@ -354,12 +363,14 @@ void SceneRenderer::DrawParticles(Scene& scene, Pass& pass) {
         if ((pass.camera->cullingMask() & (1 << system->gameObject().layer())) == 0) continue;
         for (const ParticleSystem::Particle& p : system->particles()) {
             const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-            const Vector3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u};
+            const Vector3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u,
+                                        p.position + r - u};
             const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
             for (int k : {0, 1, 2, 0, 2, 3}) {
                 const Vector3& c = corners[k];
-                _particleVertices.insert(_particleVertices.end(),
-                                         {c.x, c.y, c.z, uvs[k].x, uvs[k].y, p.color.r, p.color.g, p.color.b, p.color.a});
+                _particleVertices.insert(
+                    _particleVertices.end(),
+                    {c.x, c.y, c.z, uvs[k].x, uvs[k].y, p.color.r, p.color.g, p.color.b, p.color.a});
             }
             ++_stats.particles;
         }
@@ -375,8 +386,8 @@ void SceneRenderer::DrawParticles(Scene& scene, Pass& pass) {
     glUniform1i(_program.Location("uRound"), 1);
     glBindVertexArray(_particleArray);
     glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_particleVertices.size() * sizeof(float)), _particleVertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_particleVertices.size() * sizeof(float)),
+                 _particleVertices.data(), GL_STREAM_DRAW);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

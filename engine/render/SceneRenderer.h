@@ -19,7 +19,7 @@ class Scene;
 
 /// The scene pass of the renderer.
 class SceneRenderer {
-public:
+  public:
     /// What the last frame drew.
     struct Stats {
         int cameras = 0;
@@ -35,10 +35,11 @@ public:
     /// Builds the shader and buffers; false with a reason when the driver refuses them.
     bool Init(std::string& error);
     /// Draws every camera of the scene into a picture of `size` pixels.
-    void Render(Scene& scene, const Vector2& size, std::uint64_t frame, GpuMeshCache& meshes, GpuTextureCache& textures);
+    void Render(Scene& scene, const Vector2& size, std::uint64_t frame, GpuMeshCache& meshes,
+                GpuTextureCache& textures);
     const Stats& stats() const { return _stats; }
 
-private:
+  private:
     struct Pass {
         const Camera* camera = nullptr;
         Matrix4x4 viewProjection{1.0f};
@@ -51,8 +52,8 @@ private:
     void SetLights(Scene& scene);
     /// Draws a renderer's sub-meshes; `flatColor` replaces the materials (outlines and silhouettes), and
     /// without `cullBack` back faces are drawn too.
-    void Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor = nullptr, float outlinePixels = 0.0f,
-              bool cullBack = true);
+    void Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor = nullptr,
+              float outlinePixels = 0.0f, bool cullBack = true);
     void DrawOutlines(Scene& scene, Pass& pass);
     void DrawParticles(Scene& scene, Pass& pass);
 

@@ -44,8 +44,8 @@ struct Projection {
     }
 };
 
-void DrawMesh(ImDrawList* list, const UiMesh& mesh, const Transform& t, const Projection& project, const Display& display,
-              ImU32 color, ImTextureID texture, bool useUv) {
+void DrawMesh(ImDrawList* list, const UiMesh& mesh, const Transform& t, const Projection& project,
+              const Display& display, ImU32 color, ImTextureID texture, bool useUv) {
     const auto& vertices = mesh.vertices();
     const auto& indices = mesh.indices();
     if (indices.empty()) return;
@@ -69,7 +69,8 @@ void DrawMesh(ImDrawList* list, const UiMesh& mesh, const Transform& t, const Pr
     list->PopTextureID();
 }
 
-void DrawText(ImDrawList* list, const Text& text, const Projection& project, const Display& display, ImFont* font) {
+void DrawText(ImDrawList* list, const Text& text, const Projection& project, const Display& display,
+              ImFont* font) {
     if (text.text().empty() || !font) return;
     const Transform& t = text.transform();
     const auto origin = project(t.TransformPoint({0, 0, 0}));
@@ -124,10 +125,12 @@ bool ClipRect(const Graphic& g, const Projection& project, const Display& displa
 
 }  // namespace
 
-void UiRenderer::Render(Scene& scene, const Vector2& size, std::uint64_t frame, GpuTextureCache& textures, ImFont* font) {
+void UiRenderer::Render(Scene& scene, const Vector2& size, std::uint64_t frame, GpuTextureCache& textures,
+                        ImFont* font) {
     _elements = 0;
     ImGuiIO& io = ImGui::GetIO();
-    const Display display{size, {std::max(io.DisplayFramebufferScale.x, 1e-3f), std::max(io.DisplayFramebufferScale.y, 1e-3f)}};
+    const Display display{
+        size, {std::max(io.DisplayFramebufferScale.x, 1e-3f), std::max(io.DisplayFramebufferScale.y, 1e-3f)}};
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder(scene)) {
         const Projection project{canvas->eventCamera()};
@@ -145,10 +148,12 @@ void UiRenderer::Render(Scene& scene, const Vector2& size, std::uint64_t frame, 
                 ImTextureID texture = io.Fonts->TexID;
                 bool useUv = false;
                 if (sprite && sprite->shape() == SpriteShape::Texture && sprite->texture()) {
-                    texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(textures.Get(*sprite->texture(), frame)));
+                    texture = reinterpret_cast<ImTextureID>(
+                        static_cast<std::uintptr_t>(textures.Get(*sprite->texture(), frame)));
                     useUv = true;
                 }
-                DrawMesh(list, mesh, g->transform(), project, display, ToImColor(g->drawColor()), texture, useUv);
+                DrawMesh(list, mesh, g->transform(), project, display, ToImColor(g->drawColor()), texture,
+                         useUv);
             }
             list->PopClipRect();
             ++_elements;
@@ -161,7 +166,8 @@ void UiRenderer::Render(Scene& scene, const Vector2& size, std::uint64_t frame, 
         const float radius = stick->radiusPixels() / display.scale.y;
         top->AddCircleFilled(centre, radius, IM_COL32(255, 255, 255, 40), 48);
         top->AddCircle(centre, radius, IM_COL32(255, 255, 255, 120), 48, 3.0f);
-        top->AddCircleFilled(display(stick->handlePosition()), radius * 0.42f, IM_COL32(255, 255, 255, 160), 32);
+        top->AddCircleFilled(display(stick->handlePosition()), radius * 0.42f, IM_COL32(255, 255, 255, 160),
+                             32);
     }
 }
 

@@ -25,7 +25,9 @@ void Billboard::Face() {
 }
 
 void Billboard::Declare(Declaration<Billboard>& d) {
-    d.Field("mode", &Billboard::_mode).Field("camera", &Billboard::_camera).Field("keepUpright", &Billboard::_keepUpright);
+    d.Field("mode", &Billboard::_mode)
+        .Field("camera", &Billboard::_camera)
+        .Field("keepUpright", &Billboard::_keepUpright);
 }
 
 }  // namespace ik

@@ -38,7 +38,9 @@ void Button::OnPointerDown(PointerEventData&) {
     if (_interactable) ShowState(true, false);
 }
 
-void Button::OnPointerUp(PointerEventData&) { ShowState(false, false); }
+void Button::OnPointerUp(PointerEventData&) {
+    ShowState(false, false);
+}
 
 void Button::ShowState(bool pressed, bool instant) {
     Graphic* g = targetGraphic();
@@ -47,7 +49,9 @@ void Button::ShowState(bool pressed, bool instant) {
     g->CrossFadeColor(target, instant ? 0.0f : _fadeDuration, true, true);
 }
 
-void Button::Start() { ShowState(false, true); }
+void Button::Start() {
+    ShowState(false, true);
+}
 
 void Button::Declare(Declaration<Button>& d) {
     d.Field("interactable", &Button::_interactable)

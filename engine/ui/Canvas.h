@@ -1,8 +1,8 @@
 #pragma once
-// The root of a tree of interface elements. A screen-overlay canvas covers the screen in pixels divided by its
-// scale factor, and its world space is the screen itself (x, y in pixels from the bottom-left corner, z 0),
-// drawn over everything. A screen-camera canvas covers the view of a camera at `planeDistance` in front of it.
-// A world canvas sits in the scene like any object, with the size its rectangle gives it.
+// The root of a tree of interface elements. A screen-overlay canvas covers the screen in pixels divided by
+// its scale factor, and its world space is the screen itself (x, y in pixels from the bottom-left corner, z
+// 0), drawn over everything. A screen-camera canvas covers the view of a camera at `planeDistance` in front
+// of it. A world canvas sits in the scene like any object, with the size its rectangle gives it.
 //
 // With ScaleWithScreenSize the scale factor follows the screen: the reference resolution is fitted to the
 // screen's width (matchWidthOrHeight 0), height (1) or a blend in between, so a layout made for one phone
@@ -34,7 +34,7 @@ struct EnumNames<CanvasScaleMode> {
 
 /// The root of interface elements.
 class Canvas : public Component {
-public:
+  public:
     CanvasRenderMode renderMode() const { return _renderMode; }
     void SetRenderMode(CanvasRenderMode mode);
     /// Draw order among canvases of the same kind: higher draws later, on top.
@@ -89,7 +89,7 @@ public:
 
     static void Declare(Declaration<Canvas>& d);
 
-private:
+  private:
     CanvasRenderMode _renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int _sortingOrder = 0;
     Ref<Camera> _worldCamera;

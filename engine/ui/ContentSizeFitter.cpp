@@ -26,15 +26,21 @@ void ContentSizeFitter::FitAxis(int axis, FitMode mode) {
     RectTransform* r = GetComponent<RectTransform>();
     if (!r) return;
     const Vector2 wanted = mode == FitMode::MinSize ? ContentMinSize() : ContentPreferredSize();
-    r->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, wanted[axis]);
+    r->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
+                                 wanted[axis]);
 }
 
-void ContentSizeFitter::SetLayoutHorizontal() { FitAxis(0, _horizontalFit); }
+void ContentSizeFitter::SetLayoutHorizontal() {
+    FitAxis(0, _horizontalFit);
+}
 
-void ContentSizeFitter::SetLayoutVertical() { FitAxis(1, _verticalFit); }
+void ContentSizeFitter::SetLayoutVertical() {
+    FitAxis(1, _verticalFit);
+}
 
 void ContentSizeFitter::Declare(Declaration<ContentSizeFitter>& d) {
-    d.Field("horizontalFit", &ContentSizeFitter::_horizontalFit).Field("verticalFit", &ContentSizeFitter::_verticalFit);
+    d.Field("horizontalFit", &ContentSizeFitter::_horizontalFit)
+        .Field("verticalFit", &ContentSizeFitter::_verticalFit);
 }
 
 }  // namespace ik

@@ -1,8 +1,8 @@
 #pragma once
 // Lays the active child rectangles out in a grid of equal cells: rows first or columns first from a start
-// corner, with padding and spacing, the block of cells aligned inside the padded area. Each child is pinned to
-// the upper-left corner and sized to the cell. The number of columns is fixed, or follows from the number of
-// rows, or (Flexible) from how many cells fit across.
+// corner, with padding and spacing, the block of cells aligned inside the padded area. Each child is pinned
+// to the upper-left corner and sized to the cell. The number of columns is fixed, or follows from the number
+// of rows, or (Flexible) from how many cells fit across.
 #include "engine/core/Maths.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
@@ -14,7 +14,7 @@ class RectTransform;
 
 /// A grid of equal cells.
 class GridLayoutGroup : public Component {
-public:
+  public:
     /// The corner the first cell sits in.
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     /// Whether the cells fill rows first or columns first.
@@ -58,7 +58,7 @@ public:
 
     static void Declare(Declaration<GridLayoutGroup>& d);
 
-private:
+  private:
     Vector2 _cellSize{100.0f, 100.0f};
     Vector2 _spacing{0.0f, 0.0f};
     Padding _padding;

@@ -1,11 +1,12 @@
 #pragma once
 // The rectangle of an interface element, kept beside its Transform. Inside a parent rectangle, the anchors
-// mark a region of the parent (fractions of its size: min = max pins one point, different values stretch), the
-// pivot is the element's own fixed point (fractions of its size), `anchoredPosition` is the pivot's offset from
-// the anchor point (the anchor region's point under the pivot) and `sizeDelta` is the size beyond the anchor
-// region. The element's Transform local position (x, y) follows: anchors and anchored position decide it, and
-// moving the Transform moves the anchored position along. A rectangle whose parent has no rectangle (a canvas,
-// a label under a 3D object) is placed by its Transform alone; its anchored position is its local x, y.
+// mark a region of the parent (fractions of its size: min = max pins one point, different values stretch),
+// the pivot is the element's own fixed point (fractions of its size), `anchoredPosition` is the pivot's
+// offset from the anchor point (the anchor region's point under the pivot) and `sizeDelta` is the size beyond
+// the anchor region. The element's Transform local position (x, y) follows: anchors and anchored position
+// decide it, and moving the Transform moves the anchored position along. A rectangle whose parent has no
+// rectangle (a canvas, a label under a 3D object) is placed by its Transform alone; its anchored position is
+// its local x, y.
 #include <array>
 
 #include "engine/core/Maths.h"
@@ -17,7 +18,7 @@ namespace ik {
 
 /// The rectangle of an interface element.
 class RectTransform : public Component {
-public:
+  public:
     /// The anchored position as the designer wrote it, and what the rectangle last wrote to the Transform (so
     /// that moves made through the Transform are noticed, in copies of the object too).
     struct AnchoredPosition {
@@ -63,7 +64,7 @@ public:
 
     static void Declare(Declaration<RectTransform>& d);
 
-private:
+  private:
     /// The pivot's position in the parent's space when the anchored position is zero.
     Vector2 AnchorReference() const;
     /// Takes over a move made through the Transform since the last placement.
@@ -88,7 +89,9 @@ struct FieldCodec<RectTransform::AnchoredPosition> {
         FieldCodec<Vector2>::Read(j, v.value, ctx);
         v.written = false;
     }
-    static Json Write(const RectTransform::AnchoredPosition& v) { return FieldCodec<Vector2>::Write(v.value); }
+    static Json Write(const RectTransform::AnchoredPosition& v) {
+        return FieldCodec<Vector2>::Write(v.value);
+    }
     static void Remap(RectTransform::AnchoredPosition&, const CloneMap&) {}
 };
 template <>

@@ -28,14 +28,18 @@ Vector2 Estimate(std::string_view text, float fontSize) {
 }
 }  // namespace
 
-void Text::SetMeasurer(Measurer measurer) { CurrentMeasurer() = std::move(measurer); }
+void Text::SetMeasurer(Measurer measurer) {
+    CurrentMeasurer() = std::move(measurer);
+}
 
 Vector2 Text::Measure(std::string_view text, float fontSize) {
     const Measurer& m = CurrentMeasurer();
     return m ? m(text, fontSize) : Estimate(text, fontSize);
 }
 
-Vector2 Text::preferredSize() const { return Measure(_text, _fontSize); }
+Vector2 Text::preferredSize() const {
+    return Measure(_text, _fontSize);
+}
 
 Vector2 Text::BlockOrigin(const Vector2& blockSize) const {
     const Rect r = rectTransform().rect();

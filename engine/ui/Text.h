@@ -1,8 +1,8 @@
 #pragma once
-// A text label: a string drawn in its rectangle at a font size, placed by its alignment. Text is measured by a
-// measurer the windowed build installs from the font it draws with; headless runs use a fixed estimate (each
-// character half the font size wide, lines 1.2 font sizes apart), so layouts computed headless are close to,
-// not equal to, the drawn ones.
+// A text label: a string drawn in its rectangle at a font size, placed by its alignment. Text is measured by
+// a measurer the windowed build installs from the font it draws with; headless runs use a fixed estimate
+// (each character half the font size wide, lines 1.2 font sizes apart), so layouts computed headless are
+// close to, not equal to, the drawn ones.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,16 +12,27 @@
 namespace ik {
 
 /// Where text sits in its rectangle.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 template <>
 struct EnumNames<TextAnchor> {
-    static constexpr std::array names{"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                      "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static constexpr std::array names{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                      "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 
 /// A text label.
 class Text : public Graphic {
-public:
+  public:
     /// Measures a string at a font size: width and height in canvas units.
     using Measurer = std::function<Vector2(std::string_view text, float fontSize)>;
 
@@ -47,7 +58,7 @@ public:
 
     static void Declare(Declaration<Text>& d);
 
-private:
+  private:
     std::string _text;
     float _fontSize = 32.0f;
     TextAnchor _alignment = TextAnchor::MiddleCenter;

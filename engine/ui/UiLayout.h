@@ -10,7 +10,7 @@ class RectTransform;
 
 /// Runs layout.
 class UiLayout {
-public:
+  public:
     /// Lays out every root canvas of the scene.
     static void Run(Scene& scene);
     /// Lays out the tree under one rectangle now (after changing it in code, before reading sizes).

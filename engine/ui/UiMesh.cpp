@@ -9,7 +9,9 @@ std::uint32_t UiMesh::AddVertex(const Vector2& position, const Vector2& uv) {
     return static_cast<std::uint32_t>(_vertices.size() - 1);
 }
 
-void UiMesh::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { _indices.insert(_indices.end(), {a, b, c}); }
+void UiMesh::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    _indices.insert(_indices.end(), {a, b, c});
+}
 
 void UiMesh::AddConvexPolygon(const std::vector<Vertex>& corners) {
     if (corners.size() < 3) return;

@@ -23,9 +23,9 @@ TEST(MeshTest, PrimitivesHaveTheirSizesAndFaceOutwards) {
     struct Case {
         PrimitiveType type;
         Vector3 size;
-        float area;     // exact for flat shapes; round ones are a little under the true surface
+        float area;  // exact for flat shapes; round ones are a little under the true surface
         float tolerance;
-        bool closed;    // closed shapes face away from their centre
+        bool closed;  // closed shapes face away from their centre
     };
     const Case cases[] = {
         {PrimitiveType::Cube, {1, 1, 1}, 6.0f, 1e-4f, true},
@@ -61,12 +61,15 @@ TEST(MeshTest, PrimitivesHaveTheirSizesAndFaceOutwards) {
     }
     EXPECT_EQ(PrimitiveMesh::Create(PrimitiveType::None), nullptr);
     EXPECT_EQ(PrimitiveMesh::Create(PrimitiveType::Plane)->normals()[0], vec3::up);
-    EXPECT_EQ(PrimitiveMesh::Create(PrimitiveType::Quad)->normals()[0], vec3::back) << "a quad faces the camera";
+    EXPECT_EQ(PrimitiveMesh::Create(PrimitiveType::Quad)->normals()[0], vec3::back)
+        << "a quad faces the camera";
 }
 
 TEST(MeshTest, SharedPrimitivesAreBuiltOnceAndCreatedOnesAreSeparate) {
-    EXPECT_EQ(PrimitiveMesh::Shared(PrimitiveType::Cube).get(), PrimitiveMesh::Shared(PrimitiveType::Cube).get());
-    EXPECT_NE(PrimitiveMesh::Shared(PrimitiveType::Cube).get(), PrimitiveMesh::Shared(PrimitiveType::Sphere).get());
+    EXPECT_EQ(PrimitiveMesh::Shared(PrimitiveType::Cube).get(),
+              PrimitiveMesh::Shared(PrimitiveType::Cube).get());
+    EXPECT_NE(PrimitiveMesh::Shared(PrimitiveType::Cube).get(),
+              PrimitiveMesh::Shared(PrimitiveType::Sphere).get());
     EXPECT_EQ(PrimitiveMesh::Shared(PrimitiveType::None), nullptr);
     auto a = PrimitiveMesh::Create(PrimitiveType::Cube);
     auto b = PrimitiveMesh::Create(PrimitiveType::Cube);

@@ -2,8 +2,8 @@
 // what it found; exits 1 otherwise. A renderer that draws nothing, or only its clear colour, fails.
 #include <stb_image.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 
 int main(int argc, char** argv) {
@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
         colours.insert(static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2]);
     }
     stbi_image_free(pixels);
-    std::printf("png_check: %s is %d x %d with %s%zu colours\n", argv[1], w, h, colours.size() >= 4096 ? "at least " : "",
-                colours.size());
+    std::printf("png_check: %s is %d x %d with %s%zu colours\n", argv[1], w, h,
+                colours.size() >= 4096 ? "at least " : "", colours.size());
     if (colours.size() < 2) {
         std::fprintf(stderr, "png_check: the picture is one flat colour\n");
         return 1;

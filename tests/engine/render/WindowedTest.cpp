@@ -1,8 +1,7 @@
 // The windowed layers against a real (virtual) display: events become input and pause reports, the renderer
 // puts meshes and interface elements where the headless models say they are, pausing reaches the scene.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
@@ -35,7 +34,7 @@ namespace ik::test {
 namespace {
 
 class WindowedTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         std::string error;
         Window::Options o;
@@ -91,7 +90,9 @@ protected:
     /// The drawn colour at a screen point (pixels from the bottom-left corner).
     static Color32 PixelAt(const std::vector<std::uint8_t>& top, int x, int y) {
         const int w = Screen::width(), h = Screen::height();
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(x)) *
+                              4;
         return {top[i], top[i + 1], top[i + 2], top[i + 3]};
     }
     static std::vector<std::uint8_t> Draw(Scene& scene) {
@@ -145,9 +146,9 @@ TEST_F(WindowedTest, MinimisingOrLosingFocusPausesAndClosingQuits) {
         bool paused, changed;
     };
     const Step steps[] = {
-        {SDL_WINDOWEVENT_MINIMIZED, true, true},   {SDL_WINDOWEVENT_RESTORED, false, true},
-        {SDL_WINDOWEVENT_FOCUS_LOST, true, true},  {SDL_WINDOWEVENT_MINIMIZED, true, false},
-        {SDL_WINDOWEVENT_RESTORED, true, false},   {SDL_WINDOWEVENT_FOCUS_GAINED, false, true},
+        {SDL_WINDOWEVENT_MINIMIZED, true, true},  {SDL_WINDOWEVENT_RESTORED, false, true},
+        {SDL_WINDOWEVENT_FOCUS_LOST, true, true}, {SDL_WINDOWEVENT_MINIMIZED, true, false},
+        {SDL_WINDOWEVENT_RESTORED, true, false},  {SDL_WINDOWEVENT_FOCUS_GAINED, false, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(static_cast<int>(s.event));
@@ -172,7 +173,7 @@ TEST_F(WindowedTest, MinimisingOrLosingFocusPausesAndClosingQuits) {
 
 // Writes down the pause reports it gets.
 class PauseProbe : public Component {
-public:
+  public:
     std::vector<bool> reports;
     void OnApplicationPause(bool paused) override { reports.push_back(paused); }
 };
@@ -256,7 +257,8 @@ TEST_F(WindowedTest, InterfaceElementsAppearWhereTheirRectanglesAre) {
     box.AddComponent<Image>().SetColor(Color::Green());
 
     const std::vector<std::uint8_t> picture = Draw(scene);
-    EXPECT_EQ(PixelAt(picture, 20, 20), (Color32{0, 255, 0, 255})) << "inside the box, near the bottom-left corner";
+    EXPECT_EQ(PixelAt(picture, 20, 20), (Color32{0, 255, 0, 255}))
+        << "inside the box, near the bottom-left corner";
     EXPECT_EQ(PixelAt(picture, 55, 20), (Color32{0, 0, 0, 255})) << "right of it";
     EXPECT_EQ(PixelAt(picture, 20, 45), (Color32{0, 0, 0, 255})) << "above it";
 }
@@ -283,7 +285,8 @@ TEST(SdlAudioOutputTest, MixesSoundsScaledByTheGlobalVolumeUntilTheyEnd) {
     }
     AudioListener::SetVolume(0.5f);
     out->Mix(mixed.data(), 64);
-    EXPECT_FLOAT_EQ(mixed[10 * 2], click->samples[64 + 10] * 0.5f) << "the global volume scales what is already playing";
+    EXPECT_FLOAT_EQ(mixed[10 * 2], click->samples[64 + 10] * 0.5f)
+        << "the global volume scales what is already playing";
     AudioListener::SetVolume(1.0f);
 
     std::vector<float> rest(click->frameCount() * 2);

@@ -13,17 +13,19 @@ using Constraint = GridLayoutGroup::Constraint;
 using Fit = ContentSizeFitter::FitMode;
 
 class LayoutTest : public UiTest {
-protected:
+  protected:
     /// A 400 x 300 panel at the centre of the screen (upper-left corner at 200, 450) with `count` children.
     GridLayoutGroup& Grid(int count) {
-        RectTransform& panel = Element("Grid", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300}});
+        RectTransform& panel =
+            Element("Grid", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300}});
         for (int i = 0; i < count; ++i) Element("Cell" + std::to_string(i), &panel.transform(), {});
         return panel.gameObject().AddComponent<GridLayoutGroup>();
     }
     /// A child's upper-left corner measured from the panel's upper-left corner, y downwards.
     static Vector2 Offset(const GridLayoutGroup& grid, int child) {
         const RectTransform* panel = grid.GetComponent<RectTransform>();
-        const auto cell = grid.transform().GetChild(child)->gameObject().GetComponent<RectTransform>()->GetWorldCorners();
+        const auto cell =
+            grid.transform().GetChild(child)->gameObject().GetComponent<RectTransform>()->GetWorldCorners();
         const auto box = panel->GetWorldCorners();
         return {cell[1].x - box[1].x, box[1].y - cell[1].y};
     }
@@ -41,22 +43,62 @@ TEST_F(LayoutTest, GridsPlaceCellsByConstraintCornerAxisAndAlignment) {
     };
     // Cells are 100 x 50 with 10 x 5 spacing and a padding of 5 left and 7 top.
     const Case cases[] = {
-        {"three columns, rows first", Constraint::FixedColumnCount, 3, Corner::UpperLeft, Axis::Horizontal,
-         TextAnchor::UpperLeft, {{5, 7}, {115, 7}, {225, 7}, {5, 62}, {115, 62}}},
-        {"three columns, columns first", Constraint::FixedColumnCount, 3, Corner::UpperLeft, Axis::Vertical,
-         TextAnchor::UpperLeft, {{5, 7}, {5, 62}, {115, 7}, {115, 62}, {225, 7}}},
-        {"from the upper-right corner", Constraint::FixedColumnCount, 3, Corner::UpperRight, Axis::Horizontal,
-         TextAnchor::UpperLeft, {{225, 7}, {115, 7}, {5, 7}, {225, 62}, {115, 62}}},
-        {"from the lower-left corner", Constraint::FixedColumnCount, 3, Corner::LowerLeft, Axis::Horizontal,
-         TextAnchor::UpperLeft, {{5, 62}, {115, 62}, {225, 62}, {5, 7}, {115, 7}}},
-        {"two rows", Constraint::FixedRowCount, 2, Corner::UpperLeft, Axis::Horizontal, TextAnchor::UpperLeft,
+        {"three columns, rows first",
+         Constraint::FixedColumnCount,
+         3,
+         Corner::UpperLeft,
+         Axis::Horizontal,
+         TextAnchor::UpperLeft,
          {{5, 7}, {115, 7}, {225, 7}, {5, 62}, {115, 62}}},
-        {"flexible: as many columns as fit", Constraint::Flexible, 0, Corner::UpperLeft, Axis::Horizontal,
-         TextAnchor::UpperLeft, {{5, 7}, {115, 7}, {225, 7}, {5, 62}, {115, 62}}},
+        {"three columns, columns first",
+         Constraint::FixedColumnCount,
+         3,
+         Corner::UpperLeft,
+         Axis::Vertical,
+         TextAnchor::UpperLeft,
+         {{5, 7}, {5, 62}, {115, 7}, {115, 62}, {225, 7}}},
+        {"from the upper-right corner",
+         Constraint::FixedColumnCount,
+         3,
+         Corner::UpperRight,
+         Axis::Horizontal,
+         TextAnchor::UpperLeft,
+         {{225, 7}, {115, 7}, {5, 7}, {225, 62}, {115, 62}}},
+        {"from the lower-left corner",
+         Constraint::FixedColumnCount,
+         3,
+         Corner::LowerLeft,
+         Axis::Horizontal,
+         TextAnchor::UpperLeft,
+         {{5, 62}, {115, 62}, {225, 62}, {5, 7}, {115, 7}}},
+        {"two rows",
+         Constraint::FixedRowCount,
+         2,
+         Corner::UpperLeft,
+         Axis::Horizontal,
+         TextAnchor::UpperLeft,
+         {{5, 7}, {115, 7}, {225, 7}, {5, 62}, {115, 62}}},
+        {"flexible: as many columns as fit",
+         Constraint::Flexible,
+         0,
+         Corner::UpperLeft,
+         Axis::Horizontal,
+         TextAnchor::UpperLeft,
+         {{5, 7}, {115, 7}, {225, 7}, {5, 62}, {115, 62}}},
         // The block of 3 x 2 cells is 320 x 105 inside a padded area of 395 x 293.
-        {"centred block", Constraint::FixedColumnCount, 3, Corner::UpperLeft, Axis::Horizontal, TextAnchor::MiddleCenter,
+        {"centred block",
+         Constraint::FixedColumnCount,
+         3,
+         Corner::UpperLeft,
+         Axis::Horizontal,
+         TextAnchor::MiddleCenter,
          {{42.5f, 101}, {152.5f, 101}, {262.5f, 101}, {42.5f, 156}, {152.5f, 156}}},
-        {"lower-right block", Constraint::FixedColumnCount, 3, Corner::UpperLeft, Axis::Horizontal, TextAnchor::LowerRight,
+        {"lower-right block",
+         Constraint::FixedColumnCount,
+         3,
+         Corner::UpperLeft,
+         Axis::Horizontal,
+         TextAnchor::LowerRight,
          {{80, 195}, {190, 195}, {300, 195}, {80, 250}, {190, 250}}},
     };
     for (const Case& c : cases) {
@@ -74,7 +116,8 @@ TEST_F(LayoutTest, GridsPlaceCellsByConstraintCornerAxisAndAlignment) {
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
             EXPECT_TRUE(Near(Offset(grid, i), c.offsets[static_cast<std::size_t>(i)]));
-            EXPECT_TRUE(Near(grid.transform().GetChild(i)->gameObject().GetComponent<RectTransform>()->size(), {100, 50}));
+            EXPECT_TRUE(Near(grid.transform().GetChild(i)->gameObject().GetComponent<RectTransform>()->size(),
+                             {100, 50}));
         }
         scene.DestroyImmediate(&grid.gameObject());
     }
@@ -103,7 +146,8 @@ TEST_F(LayoutTest, FittersTakeTheSizeTheirContentAsksFor) {
     scene.Step(1.0f / 60.0f);
     RectTransform& panel = *grid.GetComponent<RectTransform>();
     EXPECT_TRUE(Near(panel.size(), {220, 180}));
-    EXPECT_TRUE(Near(Offset(grid, 4), {5, 125})) << "the grid lays out inside the fitted size in the same frame";
+    EXPECT_TRUE(Near(Offset(grid, 4), {5, 125}))
+        << "the grid lays out inside the fitted size in the same frame";
 
     Element("Cell5", &grid.transform(), {});
     scene.Step(1.0f / 60.0f);
@@ -131,7 +175,8 @@ TEST_F(LayoutTest, TextAndImageFittersUseTheirNaturalSizes) {
     scene.Step(1.0f / 60.0f);
     EXPECT_TRUE(Near(label.size(), {40, 48})) << "four characters of half the font size, two lines";
 
-    Text::SetMeasurer([](std::string_view s, float size) { return Vector2(static_cast<float>(s.size()) * size, size); });
+    Text::SetMeasurer(
+        [](std::string_view s, float size) { return Vector2(static_cast<float>(s.size()) * size, size); });
     scene.Step(1.0f / 60.0f);
     EXPECT_TRUE(Near(label.size(), {140, 20})) << "an installed measurer decides";
     Text::SetMeasurer({});
