@@ -23,6 +23,7 @@
 #include "engine/core/Maths.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshPath.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
 #include "engine/scene/Object.h"
@@ -32,7 +33,6 @@ struct dtCrowdAgent;
 
 namespace ik {
 
-class NavMeshSurface;
 
 /// Walks its object over a navigation surface.
 class NavMeshAgent : public Component {
