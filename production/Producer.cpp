@@ -19,7 +19,7 @@ ProductCarrier* Producer::GetProductCarrier() const { return _productCarrier.Get
 bool Producer::CarrierFull() const {
     // Full: the items on it (bullet packs, not bullets, on a gun tray) reach its capacity.
     ProductCarrier* carrier = _productCarrier.Get();
-    return carrier && carrier->AvailableStockCount() == 0;
+    return carrier && carrier->IsFull();
 }
 
 void Producer::StartProduce(ProductTypes productType, int32_t count, bool animateOnPath, Character* character) {

@@ -10,6 +10,7 @@
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
 #include "production/Stair.h"
+#include "production/StairSingle.h"
 
 namespace ik {
 
@@ -27,6 +28,7 @@ void RegisterProductionComponents() {
     registry.Register<InteractionArea>("InteractionArea");
     registry.Register<AddHelper>("AddHelper");
     registry.Register<Stair>("Stair");
+    registry.Register<StairSingle>("StairSingle");
 }
 
 }  // namespace ik

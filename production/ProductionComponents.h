@@ -4,7 +4,7 @@
 namespace ik {
 
 /// Registers "Product", "Iron", "Money", "BulletPack", "Producer", "ProductCarrier", "InteractionArea",
-/// "AddHelper" and "Stair" (safe to call again).
+/// "AddHelper", "Stair" and "StairSingle" (safe to call again).
 void RegisterProductionComponents();
 
 }  // namespace ik
