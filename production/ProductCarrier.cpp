@@ -5,6 +5,7 @@
 #include "characters/Character.h"
 #include "engine/core/Random.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/graphics/Camera.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
@@ -13,6 +14,8 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
+#include "game/GameManager.h"
+#include "game/UIManager.h"
 #include "production/InteractionArea.h"
 #include "production/Product.h"
 
@@ -20,11 +23,24 @@ namespace ik {
 namespace {
 // A returning cart travels home at this many seconds per unit of distance.
 constexpr float kReturnSecondsPerUnit = 0.25f;
+// The full label's size while shown, and how long it stays up.
+constexpr Vector3 kMaxLabelScale{0.01f, 0.01f, 0.01f};
+constexpr float kMaxLabelHold = 1.5f;
+constexpr float kMaxLabelPop = 0.25f;
 }  // namespace
 
 void ProductCarrier::Awake() {
     _isAvailable.assign(_cartPoints.size(), true);
     Load();
+    // A carrier already at its last level has nothing left to sell.
+    if (!CanUpgrade() && _upgradeArea) DestroyUpgradeArea();
+}
+
+void ProductCarrier::Update() {
+    Transform* label = _maxText.Get();
+    Camera* camera = Camera::main();
+    if (!label || !camera) return;
+    label->SetRotation(LookRotation(Normalized(label->position() - camera->transform().position())));
 }
 
 void ProductCarrier::Start() {
@@ -49,6 +65,11 @@ int32_t ProductCarrier::AvailableStockCount() const {
     return GetMaxStock() - items;
 }
 
+bool ProductCarrier::IsFull() const {
+    const int32_t items = _isMountedGun ? GetCurrentStock() / kBulletsPerPack : GetCurrentStock();
+    return items == GetMaxStock();
+}
+
 void ProductCarrier::GiveProduct(Product* product, bool animateOnPath, bool resetRotation,
                                  float pathMiddlePointHeight) {
     if (!product) return;
@@ -63,6 +84,9 @@ void ProductCarrier::GiveProduct(Product* product, bool animateOnPath, bool rese
 }
 
 void ProductCarrier::PlaceProduct(Product* product, bool animateOnPath, float pathMiddlePointHeight) {
+    // The item is already counted, so the label pops for the item that fills the carrier.
+    CheckMaxUI();
+    if (!product) return;
     if (_isAvailable.size() != _cartPoints.size()) _isAvailable.resize(_cartPoints.size(), true);
     auto free = std::find(_isAvailable.begin(), _isAvailable.end(), true);
     if (free == _isAvailable.end()) return;
@@ -108,7 +132,39 @@ std::vector<Product*> ProductCarrier::TakeProducts(int32_t count) {
     }
     _resetTween.Kill();
     _moveTween.Kill();
+    CheckMaxUI();
     return taken;
+}
+
+void ProductCarrier::UseProduct() {
+    if (!_isMountedGun) return;
+    usedProductCount += 1;
+    if (usedProductCount % kBulletsPerPack != 0) return;
+    usedProductCount = 0;
+    if (_products.empty()) return;
+    const std::size_t last = _products.size() - 1;
+    Product* spent = _products[last].Get();
+    _products.pop_back();
+    if (last < _isAvailable.size()) _isAvailable[last] = true;
+    if (spent) Destroy(&spent->gameObject());
+    Save();
+}
+
+int32_t ProductCarrier::DestroyProduct(int32_t count) {
+    if (count <= 0) return 0;
+    const auto n = static_cast<int32_t>(_products.size());
+    const int32_t lower = count < n ? n - count : 0;
+    for (int32_t i = n - 1; i >= lower; --i) {
+        _resetTween.Kill();
+        _moveTween.Kill();
+        const auto index = static_cast<std::size_t>(i);
+        Product* item = _products[index].Get();
+        _products.erase(_products.begin() + i);
+        if (index < _isAvailable.size()) _isAvailable[index] = true;
+        if (item) Destroy(&item->gameObject());
+        Save();
+    }
+    return n - lower;
 }
 
 // ---- levels -------------------------------------------------------------------------------------------------
@@ -132,7 +188,98 @@ std::string ProductCarrier::GetNextLevel() const {
 void ProductCarrier::Upgrade() {
     _upgradeIndex += 1;
     if (ParticleSystem* particle = _upgradeParticle.Get()) particle->Play();
+    CheckMaxUI();
     Save();
+}
+
+namespace {
+// Opens one of the HUD's carrier panels for a carrier and makes it the one the buy button upgrades.
+template <class Open>
+void PopPanel(ProductCarrier& carrier, Open open) {
+    UIManager* ui = UIManager::instance.Get();
+    if (ui) open(*ui);
+    if (GameManager* game = GameManager::instance.Get()) game->currentProductCarrier = &carrier;
+    if (ui) ui->SetButton(&carrier);
+}
+}  // namespace
+
+void ProductCarrier::UpgradeCartPop() {
+    PopPanel(*this, [](UIManager& ui) { ui.OnCartUpgrade(); });
+}
+
+void ProductCarrier::UpgradeBulletPop() {
+    PopPanel(*this, [](UIManager& ui) { ui.OnBulletUpgrade(); });
+}
+
+void ProductCarrier::UpgradeMountedGunPop() {
+    PopPanel(*this, [](UIManager& ui) { ui.OnMountedUpgrade(); });
+}
+
+void ProductCarrier::PopExit() {
+    if (UIManager* ui = UIManager::instance.Get()) ui->CloseAll();
+    if (GameManager* game = GameManager::instance.Get()) game->currentProductCarrier.Reset();
+}
+
+// ---- the full label -----------------------------------------------------------------------------------------
+
+void ProductCarrier::CheckMaxUI() {
+    Transform* label = _maxText.Get();
+    if (!label || !IsFull()) return;
+    label->SetLocalScale(vec3::zero);
+    label->gameObject().SetActive(true);
+    Tween::Scale(*label, kMaxLabelScale, kMaxLabelPop);
+    // An earlier hold is left running: it closes the label when it ends.
+    Ref<ProductCarrier> self(this);
+    _maxTween = Tween::To(*this, &ProductCarrier::_maxTimer, 1.0f, kMaxLabelHold).OnComplete([self] {
+        ProductCarrier* c = self.Get();
+        if (!c) return;
+        c->_maxTimer = 0.0f;
+        c->CloseMaxUI();
+    });
+}
+
+void ProductCarrier::CloseMaxUI() {
+    Transform* label = _maxText.Get();
+    if (!label) return;
+    label->SetLocalScale(kMaxLabelScale);
+    Ref<Transform> labelRef(label);
+    Tween::Scale(*label, vec3::zero, kMaxLabelPop).OnComplete([labelRef] {
+        if (Transform* t = labelRef.Get()) t->gameObject().SetActive(false);
+    });
+}
+
+// ---- slot layout --------------------------------------------------------------------------------------------
+
+void ProductCarrier::CreateCartPoints(int32_t count) {
+    Transform* parent = _pointParent ? _pointParent.Get() : &transform();
+    parent->SetLocalEulerAngles(vec3::zero);
+    const Vector3 origin = parent->position();
+    const int32_t rows = std::max(_row, 1);
+    const int32_t cols = std::max(_col, 1);
+    int32_t made = 0;
+    for (int32_t layer = 0; made < count; ++layer) {
+        for (int32_t j = 0; j < rows && made < count; ++j) {
+            for (int32_t k = 0; k < cols && made < count; ++k) {
+                GameObject& point = scene()->CreateObject("Point", parent);
+                point.transform().SetPosition(origin + Vector3(static_cast<float>(k) * _distanceRow,
+                                                               static_cast<float>(layer) * _distanceHeight,
+                                                               -static_cast<float>(j) * _distanceCol));
+                point.transform().SetRotation(QuaternionIdentity());
+                _cartPoints.emplace_back(&point.transform());
+                _isAvailable.push_back(true);
+                ++made;
+            }
+        }
+    }
+    parent->SetLocalEulerAngles(Vector3(0.0f, 45.0f, 0.0f));
+}
+
+void ProductCarrier::ClearPoints() {
+    for (auto it = _cartPoints.rbegin(); it != _cartPoints.rend(); ++it) {
+        if (Transform* point = it->Get()) Destroy(&point->gameObject());
+    }
+    _cartPoints.clear();
+    _isAvailable.clear();
 }
 
 void ProductCarrier::DestroyUpgradeArea() {
@@ -151,8 +298,9 @@ void ProductCarrier::GoBackProducer() {
             ProductCarrier* c = carrierRef.Get();
             if (!c) return;
             Transform& t = c->transform();
+            // Normalized gives zero at home, and the look rotation of zero is the identity.
             const Vector3 away = Normalized(t.position() - c->_startPosition);
-            t.SetRotation(Slerp(t.rotation(), LookRotation(away), Time::deltaTime() * 10.0f));
+            t.SetRotation(Slerp(t.rotation(), LookRotation(away), Clamp01(Time::deltaTime() * 10.0f)));
         })
         .OnComplete([carrierRef] {
             ProductCarrier* c = carrierRef.Get();
@@ -199,6 +347,8 @@ void ProductCarrier::CreateProduct(int32_t amount) {
         if (Product* product = item.GetComponent<Product>()) _products.emplace_back(product);
         _isAvailable[static_cast<std::size_t>(i)] = false;
     }
+    // A carrier restored full shows its label once.
+    CheckMaxUI();
 }
 
 // ---- accessors ----------------------------------------------------------------------------------------------
@@ -224,8 +374,21 @@ void ProductCarrier::Declare(Declaration<ProductCarrier>& d) {
         .Field("_isDelivery", &ProductCarrier::_isDelivery)
         .Field("_maxText", &ProductCarrier::_maxText)
         .Field("_upgradeArea", &ProductCarrier::_upgradeArea)
+        .Field("_pointParent", &ProductCarrier::_pointParent)
+        .Field("_distanceRow", &ProductCarrier::_distanceRow)
+        .Field("_distanceCol", &ProductCarrier::_distanceCol)
+        .Field("_distanceHeight", &ProductCarrier::_distanceHeight)
+        .Field("_row", &ProductCarrier::_row)
+        .Field("_col", &ProductCarrier::_col)
         .Field("carrierType", &ProductCarrier::carrierType)
         .Operation("Upgrade", &ProductCarrier::Upgrade)
+        .Operation("UpgradeCartPop", &ProductCarrier::UpgradeCartPop)
+        .Operation("UpgradeBulletPop", &ProductCarrier::UpgradeBulletPop)
+        .Operation("UpgradeMountedGunPop", &ProductCarrier::UpgradeMountedGunPop)
+        .Operation("PopExit", &ProductCarrier::PopExit)
+        .Operation("CheckMaxUI", &ProductCarrier::CheckMaxUI)
+        .Operation("CloseMaxUI", &ProductCarrier::CloseMaxUI)
+        .Operation("ClearPoints", &ProductCarrier::ClearPoints)
         .Operation("GoBackProducer", &ProductCarrier::GoBackProducer)
         .Operation("Save", &ProductCarrier::Save)
         .Operation("DestroyUpgradeArea", &ProductCarrier::DestroyUpgradeArea);

@@ -38,6 +38,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     /// Puts an item onto the lowest free slot (destroyed at once when every slot is taken) and saves.
     void GiveProduct(Product* product, bool animateOnPath, bool resetRotation, float pathMiddlePointHeight);
@@ -47,6 +48,10 @@ public:
     void MoveProduct(Product* product, const Vector3& target, bool animateOnPath, float pathMiddlePointHeight);
     /// Takes up to `count` items from the end of the list, topmost first; they stay on their slots' transforms.
     std::vector<Product*> TakeProducts(int32_t count);
+    /// One shot of the mounted gun: every fourth shot uses up the topmost pack (other carriers: nothing).
+    void UseProduct();
+    /// Removes and destroys up to `count` items from the top; returns how many went.
+    int32_t DestroyProduct(int32_t count);
 
     /// Items on the carrier, in bullets (4 per item) on a mounted-gun tray.
     int32_t GetCurrentStock() const;
@@ -72,6 +77,22 @@ public:
 
     /// Destroys the object of the carrier's upgrade area and forgets it.
     void DestroyUpgradeArea();
+    /// The upgrade area's event for a cart: opens the cart panel with this carrier.
+    void UpgradeCartPop();
+    /// The upgrade area's event for the bullet-machine tray.
+    void UpgradeBulletPop();
+    /// The upgrade area's event for the mounted-gun tray.
+    void UpgradeMountedGunPop();
+    /// The upgrade area's exit event: the panels close and no carrier is current.
+    void PopExit();
+    /// Pops the full label when the carrier is full, and closes it again after a hold.
+    void CheckMaxUI();
+    /// Shrinks the full label away.
+    void CloseMaxUI();
+    /// Lays out `count` new slots under the slot parent, layer by layer (an authoring step).
+    void CreateCartPoints(int32_t count);
+    /// Destroys every slot, last first.
+    void ClearPoints();
     /// Sends a ridden cart back to its home place; it becomes usable again there.
     void GoBackProducer();
     /// Writes the level and the stock.
@@ -81,6 +102,8 @@ public:
     /// Places `amount` items from the templates on the first slots (a saved stock).
     void CreateProduct(int32_t amount);
 
+    /// The number that tells this carrier's saved keys apart.
+    int32_t saveIndex() const { return _saveIndex; }
     /// The level key: "Carrier" followed by the save index.
     std::string LevelKey() const;
     /// The stock key: the level key followed by "Product".
@@ -108,8 +131,16 @@ public:
     bool CanUse() const { return _canUse; }
     /// Sets whether the cart may be ridden.
     void SetCanUse(bool state) { _canUse = state; }
+    /// True when the items on it reach the capacity of its level.
+    bool IsFull() const;
+    /// The full label, or null.
+    Transform* GetMaxText() const { return _maxText.Get(); }
+    /// Where the cart returns to.
+    const Vector3& startPosition() const { return _startPosition; }
     /// The items in placing order.
     const std::vector<Ref<Product>>& products() const { return _products; }
+    /// Which slots are free, parallel to the slots.
+    const std::vector<bool>& availability() const { return _isAvailable; }
     /// The slots in filling order.
     const std::vector<Ref<Transform>>& cartPoints() const { return _cartPoints; }
 
@@ -144,6 +175,14 @@ private:
     Vector3 _startPoint{0.0f};
     Vector3 _midPoint{0.0f};
     Vector3 _endPoint{0.0f};
+    Ref<Transform> _pointParent;
+    float _distanceRow = 0.5f;
+    float _distanceCol = 0.5f;
+    float _distanceHeight = 0.3f;
+    int32_t _row = 1;
+    int32_t _col = 1;
+    float _maxTimer = 0.0f;
+    Tween _maxTween;
     Tween _resetTween;
     Tween _moveTween;
 };
