@@ -5,6 +5,7 @@
 #include "characters/Character.h"
 #include "combat/Enemy.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Routine.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
 #include "production/ProductCarrier.h"
@@ -91,13 +92,72 @@ void Tower::UnlockTower() {
     Save();
 }
 
+void Tower::Start() {
+    Load();
+    if (!_isUnlocked) StartHeavyMetal();
+}
+
+void Tower::OnDestroy() { _openTween.Kill(); }
+
+void Tower::Open() {
+    for (const Ref<GameObject>& ref : heavyMetal) {
+        GameObject* piece = ref.Get();
+        if (!piece || piece->activeInHierarchy()) continue;
+        piece->SetActive(true);
+        OpenHelper(piece);
+    }
+}
+
+void Tower::OpenInstant() {
+    for (const Ref<GameObject>& ref : heavyMetal) {
+        if (GameObject* piece = ref.Get()) piece->SetActive(true);
+    }
+}
+
+void Tower::Close() {
+    for (const Ref<GameObject>& ref : heavyMetal) {
+        if (GameObject* piece = ref.Get()) piece->SetActive(false);
+    }
+}
+
+void Tower::OpenHelper(GameObject* hM) {
+    if (!hM) return;
+    Transform& piece = hM->transform();
+    const Vector3 finalScale = piece.localScale();
+    piece.SetLocalScale(vec3::zero);
+    Ref<Tower> self(this);
+    Ref<Transform> pieceRef(&piece);
+    _openTween = Tween::Scale(piece, finalScale + Vector3(0.1f), 0.5f).OnComplete([self, pieceRef, finalScale] {
+        Tower* tower = self.Get();
+        Transform* t = pieceRef.Get();
+        if (!tower || !t) return;
+        tower->_openTween = Tween::Scale(*t, finalScale, 0.1f);
+    });
+}
+
+namespace {
+Routine HideHeavyMetalAtEndOfFrame(Ref<Tower> tower) {
+    co_await WaitForEndOfFrame{};
+    Tower* t = tower.Get();
+    if (t && !t->heavyMetal.empty()) t->Close();
+}
+}  // namespace
+
+void Tower::StartHeavyMetal() {
+    Open();
+    StartRoutine(HideHeavyMetalAtEndOfFrame(Ref<Tower>(this)));
+}
+
 void Tower::Declare(Declaration<Tower>& d) {
     d.Field("_towerId", &Tower::_towerId)
         .Field("_playerStart", &Tower::_playerStart)
         .Field("heavyMetal", &Tower::heavyMetal)
         .Field("maxEnemy", &Tower::maxEnemy)
         .Field("_mountedGunTray", &Tower::_mountedGunTray)
-        .Operation("UnlockTower", &Tower::UnlockTower);
+        .Operation("UnlockTower", &Tower::UnlockTower)
+        .Operation("Open", &Tower::Open)
+        .Operation("OpenInstant", &Tower::OpenInstant)
+        .Operation("Close", &Tower::Close);
 }
 
 }  // namespace ik

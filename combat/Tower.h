@@ -7,6 +7,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
+#include "engine/tween/Tween.h"
 #include "game/PhaseManager.h"
 
 namespace ik {
@@ -26,6 +27,11 @@ public:
     std::vector<Ref<GameObject>> heavyMetal;
     /// Enemies on top at which the tower stops asking for more.
     int32_t maxEnemy = 6;
+
+    /// Reads the unlocked flag; a locked tower hides its heavy-metal objects by the end of its first frame.
+    void Start() override;
+    /// Stops the pop-in of a heavy-metal object.
+    void OnDestroy() override;
 
     /// The nearest living enemy on top strictly within 6 units of `player`, or null.
     Enemy* GetClosestEnemy(const Transform& player) const;
@@ -71,6 +77,16 @@ public:
     void UnlockTower();
     /// True once unlocked.
     bool isUnlocked() const { return _isUnlocked; }
+    /// Shows every hidden heavy-metal object with its pop-in; shown ones are left alone.
+    void Open();
+    /// Shows every heavy-metal object at once.
+    void OpenInstant();
+    /// Hides every heavy-metal object.
+    void Close();
+    /// Pops one object in: from nothing to a little over its scale in 0.5 s, then back to its scale in 0.1 s.
+    void OpenHelper(GameObject* hM);
+    /// The start of a locked tower: its heavy-metal objects pop in, and are hidden at the end of the frame.
+    void StartHeavyMetal();
 
     /// Scene-file fields.
     static void Declare(Declaration<Tower>& d);
@@ -89,6 +105,7 @@ private:
     Ref<PhaseManager> _stateOwner;
     StateKind _currentState = StateKind::None;
     Ref<ProductCarrier> _mountedGunTray;
+    Tween _openTween;
 };
 
 }  // namespace ik
