@@ -1,0 +1,66 @@
+// One frame of level 1 with the hero running in circles under the stick: the managers, the hero's movement
+// and shooting checks, its agent, the camera and the HUD, as the game steps them.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "characters/CharacterComponents.h"
+#include "combat/CombatComponents.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/fx/FxComponents.h"
+#include "engine/graphics/GraphicsComponents.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/GameComponents.h"
+#include "production/ProductionComponents.h"
+
+namespace {
+
+void BM_Level1Frame(benchmark::State& state) {
+    ik::RegisterPhysicsComponents();
+    ik::RegisterNavComponents();
+    ik::RegisterAnimComponents();
+    ik::RegisterFxComponents();
+    ik::RegisterGraphicsComponents();
+    ik::RegisterGameComponents();
+    ik::RegisterCharacterComponents();
+    ik::RegisterProductionComponents();
+    ik::RegisterCombatComponents();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ironkeep-bench-level1";
+    auto previous = ik::PlayerPrefs::SetDefault(ik::PlayerPrefs::Open(folder));
+    {
+        ik::Scene scene("level1");
+        ik::LoadResult loaded = ik::SceneLoader::LoadScene("levels/level1.scene.json", scene);
+        if (!loaded.ok()) {
+            state.SkipWithError(loaded.errors.front().c_str());
+        } else {
+            constexpr float dt = 1.0f / 60.0f;
+            int frame = 0;
+            auto step = [&] {
+                // The keys swing the stick round a circle, so the hero keeps turning and running.
+                ik::Input::NewFrame();
+                const int quarter = (frame++ / 30) % 4;
+                ik::Input::SetKey(ik::KeyCode::W, quarter == 0 || quarter == 1);
+                ik::Input::SetKey(ik::KeyCode::D, quarter == 1 || quarter == 2);
+                ik::Input::SetKey(ik::KeyCode::S, quarter == 2 || quarter == 3);
+                ik::Input::SetKey(ik::KeyCode::A, quarter == 3 || quarter == 0);
+                scene.Step(dt);
+            };
+            for (int i = 0; i < 60; ++i) step();
+            for (auto _ : state) step();
+            state.SetItemsProcessed(state.iterations());
+        }
+    }
+    ik::PlayerPrefs::SetDefault(previous);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMicrosecond);
