@@ -36,6 +36,11 @@ float Canvas::effectiveScaleFactor() const {
     return std::exp2(w + (h - w) * Clamp01(_matchWidthOrHeight));
 }
 
+bool Canvas::acceptsPointers() const {
+    if (_pointerHits == CanvasPointerHits::Auto) return _renderMode != CanvasRenderMode::WorldSpace;
+    return _pointerHits == CanvasPointerHits::On;
+}
+
 Camera* Canvas::eventCamera() const {
     if (_renderMode == CanvasRenderMode::ScreenSpaceOverlay) return nullptr;
     if (Camera* c = _worldCamera.Get()) return c;
@@ -164,7 +169,7 @@ void Canvas::Declare(Declaration<Canvas>& d) {
         .Field("scaleFactor", &Canvas::_scaleFactor)
         .Field("referenceResolution", &Canvas::_referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::_matchWidthOrHeight)
-        .Field("acceptsPointers", &Canvas::_acceptsPointers);
+        .Field("pointerHits", &Canvas::_pointerHits);
 }
 
 }  // namespace ik

@@ -25,6 +25,17 @@ struct EnumNames<CanvasRenderMode> {
     static constexpr std::array names{"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
 };
 
+/// Whether a canvas's elements take pointer hits.
+enum class CanvasPointerHits {
+    Auto,  ///< screen canvases take them; world canvases (labels over the level) let them through
+    On,
+    Off,
+};
+template <>
+struct EnumNames<CanvasPointerHits> {
+    static constexpr std::array names{"Auto", "On", "Off"};
+};
+
 /// How a screen canvas's scale factor is chosen.
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 template <>
@@ -55,10 +66,11 @@ class Canvas : public Component {
     void SetReferenceResolution(const Vector2& r) { _referenceResolution = r; }
     float matchWidthOrHeight() const { return _matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float m) { _matchWidthOrHeight = m; }
-    /// Whether pointer presses can land on this canvas's elements (labels over the level turn it off, so
-    /// that a press on them still reaches the joystick).
-    bool acceptsPointers() const { return _acceptsPointers; }
-    void SetAcceptsPointers(bool on) { _acceptsPointers = on; }
+    /// Whether pointer presses can land on this canvas's elements. By default world canvases let them
+    /// through, so that a press on a price label or a ring over the level still reaches the joystick.
+    bool acceptsPointers() const;
+    CanvasPointerHits pointerHits() const { return _pointerHits; }
+    void SetPointerHits(CanvasPointerHits hits) { _pointerHits = hits; }
 
     /// Screen pixels per canvas unit (1 for world canvases).
     float effectiveScaleFactor() const;
@@ -98,7 +110,7 @@ class Canvas : public Component {
     float _scaleFactor = 1.0f;
     Vector2 _referenceResolution{1080.0f, 1920.0f};
     float _matchWidthOrHeight = 0.0f;
-    bool _acceptsPointers = true;
+    CanvasPointerHits _pointerHits = CanvasPointerHits::Auto;
     bool _placed = false;
     Vector3 _unplacedPosition{0.0f};
     Quaternion _unplacedRotation = QuaternionIdentity();

@@ -76,7 +76,7 @@ TEST_F(HitTestTest, TheTopMostElementWins) {
     EXPECT_EQ(HitAt({400, 300}), "OnLater") << "equal sorting orders: the canvas enabled later is on top";
     popup.SetSortingOrder(5);
     EXPECT_EQ(HitAt({400, 300}), "OnPopup") << "a higher sorting order is on top";
-    popup.SetAcceptsPointers(false);
+    popup.SetPointerHits(CanvasPointerHits::Off);
     EXPECT_EQ(HitAt({400, 300}), "OnLater") << "a canvas that takes no pointers is passed through";
     EXPECT_EQ(scene.System<EventSystem>().RaycastAll({400, 300}).size(), 3u);
 }
@@ -122,9 +122,11 @@ TEST_F(HitTestTest, CameraAndWorldCanvasesAreHitThroughTheCamera) {
     world.SetRenderMode(CanvasRenderMode::WorldSpace);
     world.rectTransform().SetSizeDelta({100, 100});
     ImageElement("Label", &worldObject.transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    canvas->SetAcceptsPointers(false);  // the overlay is empty; keep it out of the way
+    canvas->SetPointerHits(CanvasPointerHits::Off);  // the overlay is empty; keep it out of the way
 
     const Vector3 centre = cam.WorldToScreenPoint({2, 1, 0});
+    EXPECT_EQ(HitAt(Vector2(centre)), "") << "world canvases let pointers through unless told";
+    world.SetPointerHits(CanvasPointerHits::On);
     EXPECT_EQ(HitAt(Vector2(centre)), "Label");
     const Vector3 justOutside = cam.WorldToScreenPoint({2.55f, 1, 0});
     EXPECT_EQ(HitAt(Vector2(justOutside)), "") << "the label is one unit wide";
