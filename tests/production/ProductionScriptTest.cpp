@@ -1,0 +1,102 @@
+// Level 1 played by the ironkeep executable under the input scripts of scripts/: the production chain from
+// the ore to the gun tray, and a staircase bought with iron.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stdlib.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+};
+
+Result Ironkeep(const std::string& arguments) {
+    const std::string command = std::string(IRONKEEP_EXE) + " " + arguments + " 2>/dev/null";
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) r.out += buffer.data();
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class ProductionScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/ironkeep-script-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _data = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(_data, ec);
+    }
+
+    /// Plays a script for `seconds` on level 1 and returns the report.
+    nlohmann::json Play(const std::string& script, double seconds) {
+        Result r = Ironkeep("run --scene levels/level1.scene.json --seconds " + std::to_string(seconds) + " --data-dir " +
+                            _data.string() + " --input " + std::string(IRONKEEP_SCRIPTS) + "/" + script);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_FALSE(report.is_discarded()) << r.out;
+        return report;
+    }
+    /// A saved value as the prefs command prints it.
+    std::string Saved(const std::string& key, const std::string& type) {
+        Result r = Ironkeep("prefs --data-dir " + _data.string() + " get " + key + " --type " + type);
+        EXPECT_EQ(r.exitCode, 0) << key;
+        while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == '\r')) r.out.pop_back();
+        return r.out;
+    }
+    static const nlohmann::json* Find(const nlohmann::json& list, const std::string& type) {
+        for (const auto& entry : list) {
+            if (entry["type"] == type) return &entry;
+        }
+        return nullptr;
+    }
+
+    std::filesystem::path _data;
+};
+
+TEST_F(ProductionScriptTest, DiggingRidingAndDeliveringFeedsTheGunTray) {
+    const nlohmann::json report = Play("production_chain.jsonl", 20.0);
+    ASSERT_TRUE(report.contains("carriers")) << report.dump();
+    const nlohmann::json* cart = Find(report["carriers"], "ironCart");
+    const nlohmann::json* gunTray = Find(report["carriers"], "mountedGunTray");
+    ASSERT_NE(cart, nullptr);
+    ASSERT_NE(gunTray, nullptr);
+    EXPECT_GT((*gunTray)["stock"].get<int>(), 0) << "packs were delivered: " << report.dump();
+    // Every dug lump was credited and the machine charged what it took, so the iron left is what the cart kept.
+    EXPECT_EQ(report["iron"].get<int>(), (*cart)["stock"].get<int>()) << report.dump();
+    const std::string cartKey = "Carrier" + std::to_string((*cart)["saveIndex"].get<int>());
+    EXPECT_EQ(Saved(cartKey, "int"), "0");
+    EXPECT_EQ(Saved(cartKey + "Product", "int"), std::to_string((*cart)["stock"].get<int>()));
+    const std::string trayKey = "Carrier" + std::to_string((*gunTray)["saveIndex"].get<int>()) + "Product";
+    EXPECT_EQ(std::stoi(Saved(trayKey, "int")) * 4, (*gunTray)["stock"].get<int>());
+}
+
+TEST_F(ProductionScriptTest, EnoughIronBuysTheStaircaseAndUnlocksTheTower) {
+    Result set = Ironkeep("prefs --data-dir " + _data.string() + " set CurrentIron 200 --type int");
+    ASSERT_EQ(set.exitCode, 0) << set.out;
+    const nlohmann::json report = Play("buy_stairs.jsonl", 14.0);
+    ASSERT_TRUE(report.contains("stairs")) << report.dump();
+    ASSERT_FALSE(report["stairs"].empty());
+    const nlohmann::json& stair = report["stairs"][0];
+    EXPECT_TRUE(stair["unlocked"].get<bool>()) << report.dump();
+    EXPECT_EQ(stair["paid"], stair["price"]);
+    EXPECT_EQ(report["iron"].get<int>(), 200 - stair["price"].get<int>());
+    EXPECT_EQ(Saved("isUnlocked1", "bool"), "True");
+    EXPECT_EQ(Saved("Stairs" + std::to_string(stair["saveIndex"].get<int>()), "string"),
+              "{\"paid\":" + std::to_string(stair["price"].get<int>()) + ",\"isUnlocked\":true}");
+}
+
+}  // namespace
