@@ -9,7 +9,7 @@ packages=(
   librecast-dev libbullet-dev libtweeny-dev
   libsdl2-dev libepoxy-dev libimgui-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri libegl-mesa0
+  xvfb xauth libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
 )
 
 missing=()
