@@ -10,10 +10,12 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/fx/FxComponents.h"
 #include "engine/graphics/GraphicsComponents.h"
+#include "engine/input/InputComponents.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/path/PathComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/scene/Asset.h"
+#include "engine/ui/UiComponents.h"
 #include "game/GameComponents.h"
 #include "production/ProductionComponents.h"
 
@@ -36,6 +38,8 @@ void RegisterAllComponents() {
     RegisterAudioComponents();
     RegisterPathComponents();
     RegisterGraphicsComponents();
+    RegisterInputComponents();
+    RegisterUiComponents();
     sandbox::RegisterSandboxComponents();
     RegisterGameComponents();
     RegisterCharacterComponents();

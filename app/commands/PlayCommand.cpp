@@ -1,25 +1,20 @@
-// ironkeep play: the windowed game. Opens a window on a scene (the showcase unless one is given) and plays
-// it; with --screenshot it writes a PNG after --frames frames and exits.
+// ironkeep play: the windowed game. Opens a window on a scene (the first level unless one is given) and plays
+// it; with --screenshot it writes a PNG after --frames frames and exits; with --record it writes the session
+// as an input script that `ironkeep run --input` replays.
 #include <filesystem>
 #include <memory>
 
 #include "app/Command.h"
 #include "app/GameSetup.h"
-#include "engine/input/InputComponents.h"
 #include "engine/render/PlayLoop.h"
 #include "engine/scene/Asset.h"
-#include "engine/ui/UiComponents.h"
+#include "game/InputRecorder.h"
 
 namespace {
 
-// The renderer's own check scene, until the levels are ready to be played in a window.
-constexpr const char* kDefaultPlayScene = "scenes/showcase.scene.json";
-
-int Play(ik::PlayLoop::Options o) {
+int Play(ik::PlayLoop::Options o, const std::string& record) {
     ik::app::RegisterAllComponents();
-    ik::RegisterUiComponents();
-    ik::RegisterInputComponents();
-    if (o.scene.empty()) o.scene = kDefaultPlayScene;
+    if (o.scene.empty()) o.scene = ik::app::DefaultScenePath();
     if (!std::filesystem::exists(o.scene) && !std::filesystem::exists(ik::Assets::Resolve(o.scene))) {
         ik::app::PrintError("no scene file '" + o.scene + "'");
         return 1;
@@ -32,6 +27,14 @@ int Play(ik::PlayLoop::Options o) {
         ik::app::PrintError("--frames must be 0 or more");
         return 2;
     }
+    if (!record.empty()) {
+        auto recorder = std::make_shared<ik::InputRecorder>(record);
+        if (!recorder->ok()) {
+            ik::app::PrintError("--record: cannot write '" + record + "'");
+            return 1;
+        }
+        o.afterStep = [recorder](ik::Scene& s) { recorder->Capture(s); };
+    }
     std::string error;
     const int code = ik::PlayLoop::Run(o, error);
     if (code != 0) ik::app::PrintError(error);
@@ -41,8 +44,9 @@ int Play(ik::PlayLoop::Options o) {
 const ik::app::CommandRegistration kPlay{
     15, [](CLI::App& root) {
         auto o = std::make_shared<ik::PlayLoop::Options>();
+        auto record = std::make_shared<std::string>();
         CLI::App* sub = root.add_subcommand("play", "Play a scene in a window");
-        sub->add_option("--scene", o->scene, std::string("Scene file (default: ") + kDefaultPlayScene + ")");
+        sub->add_option("--scene", o->scene, "Scene file (default: the first level)");
         sub->add_option("--data-dir", o->dataDir, "Folder of the saved-progress store");
         sub->add_option("--seed", o->seed, "Seed of the engine random generator")->capture_default_str();
         sub->add_option("--width", o->width, "Window width")->capture_default_str();
@@ -50,8 +54,9 @@ const ik::app::CommandRegistration kPlay{
         sub->add_option("--screenshot", o->screenshot, "Write a PNG of the last frame to this file and exit");
         sub->add_option("--frames", o->frames,
                         "Frames to run before the screenshot or exit (default 30 with --screenshot)");
+        sub->add_option("--record", *record, "Write the session's stick and keys as an input script");
         sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
-        sub->callback([o] { ik::app::SetExitCode(Play(*o)); });
+        sub->callback([o, record] { ik::app::SetExitCode(Play(*o, *record)); });
     }};
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,30 @@
 #include "game/InputScript.h"
 
 namespace {
+
+/// Without --data-dir a run starts from an empty store of its own, thrown away at the end, so that two runs
+/// with the same seed and input print the same line whatever earlier runs saved.
+class ScratchStore {
+public:
+    ScratchStore() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ironkeep-run-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            _folder = pattern;
+            ik::PlayerPrefs::SetDefault(ik::PlayerPrefs::Open(_folder));
+        }
+    }
+    ~ScratchStore() {
+        if (_folder.empty()) return;
+        ik::PlayerPrefs::SetDefault({}).reset();  // closes the store before its folder goes
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+    ScratchStore(const ScratchStore&) = delete;
+    ScratchStore& operator=(const ScratchStore&) = delete;
+
+private:
+    std::filesystem::path _folder;
+};
 
 struct RunOptions {
     std::string scene;
@@ -55,7 +80,12 @@ int Run(const RunOptions& o) {
             return 2;
         }
     }
-    if (!o.dataDir.empty()) PlayerPrefs::SetDefault(PlayerPrefs::Open(o.dataDir));
+    std::optional<ScratchStore> scratch;
+    if (o.dataDir.empty()) {
+        scratch.emplace();
+    } else {
+        PlayerPrefs::SetDefault(PlayerPrefs::Open(o.dataDir));
+    }
     Log::SetMinimumLevel(LogLevel::Warning);
     Random::InitState(o.seed);
     LoadResult loaded = SceneManager::LoadScene(scenePath);
@@ -95,7 +125,8 @@ const ik::app::CommandRegistration kRun{10, [](CLI::App& root) {
     sub->add_option("--seconds", options->seconds, "Game seconds to run")->capture_default_str();
     sub->add_option("--seed", options->seed, "Seed of the engine random generator")->capture_default_str();
     sub->add_option("--dt", options->dt, "Frame time in seconds (default 1/60)");
-    sub->add_option("--data-dir", options->dataDir, "Folder of the saved-progress store");
+    sub->add_option("--data-dir", options->dataDir,
+                    "Folder of the saved-progress store (default: an empty store thrown away at the end)");
     sub->add_option("--input", options->input,
                     "Input script: JSON lines {\"t\": seconds, \"axes\": [x, y]} and {\"t\": seconds, \"keys\": [...]}");
     sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);

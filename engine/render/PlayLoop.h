@@ -8,9 +8,12 @@
 // OnApplicationPause(false) and sound resumes. With a screenshot the frame time is a fixed 1/60 s and
 // vertical sync is off, so the picture depends only on the scene and the seed.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ik {
+
+class Scene;
 
 /// Runs the windowed game.
 class PlayLoop {
@@ -24,6 +27,8 @@ class PlayLoop {
         int height = 960;
         std::string screenshot;  ///< PNG file to write after `frames` frames, then exit
         int frames = 0;          ///< frames to run (0: until the window closes)
+        /// Called with the scene after every step (the session recorder hooks in here).
+        std::function<void(Scene&)> afterStep;
     };
 
     /// Plays; returns the exit code (0 when all went well) with the reason for a failure in `error`.
