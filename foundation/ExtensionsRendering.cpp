@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RenderTexture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -19,6 +20,14 @@ Bounds GetWorldBound(const Transform& t) {
         box.Encapsulate(b.max);
     }
     return box;
+}
+
+void SetRenderTextureColor(RenderTexture* renderTexture, const Color& color) {
+    if (!renderTexture) return;
+    RenderTexture* previous = RenderTexture::active();
+    RenderTexture::SetActive(renderTexture);
+    RenderTexture::ClearActive(true, true, color);
+    RenderTexture::SetActive(previous);
 }
 
 }  // namespace ik::Extensions

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/GraphicsComponents.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RenderTexture.h"
 #include "engine/scene/Scene.h"
 
 namespace ik {
@@ -73,6 +74,28 @@ TEST_F(ExtensionsRenderingTest, WorldBoundStartsFromTheObjectsOwnRenderer) {
     const Bounds none = ext::GetWorldBound(bare.transform());
     ExpectNear(none.min, {7, 8, 9}, 0.0f);
     ExpectNear(none.max, {7, 8, 9}, 0.0f);
+}
+
+TEST(ExtensionsRenderTextureTest, ClearsTheTextureAndRestoresTheActiveTarget) {
+    RenderTexture previous(2, 2);
+    RenderTexture target(4, 3);
+    RenderTexture::SetActive(&previous);
+    ext::SetRenderTextureColor(&target, Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(RenderTexture::active(), &previous);
+    for (int y = 0; y < target.height(); ++y) {
+        for (int x = 0; x < target.width(); ++x) {
+            Color c = target.color().GetPixel(x, y);
+            EXPECT_FLOAT_EQ(c.r, 1.0f);
+            EXPECT_FLOAT_EQ(c.g, 0.0f);
+            EXPECT_NEAR(c.a, 0.5f, 1.0f / 255.0f);
+            EXPECT_FLOAT_EQ(target.GetDepth(x, y), 1.0f);
+        }
+    }
+    // The target that was active before is left as it was.
+    EXPECT_EQ(previous.color().GetPixel(0, 0), Color::Clear());
+    ext::SetRenderTextureColor(nullptr, Color::White());
+    EXPECT_EQ(RenderTexture::active(), &previous);
+    RenderTexture::SetActive(nullptr);
 }
 
 }  // namespace
