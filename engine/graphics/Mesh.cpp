@@ -1,13 +1,7 @@
 #include "engine/graphics/Mesh.h"
 
-#include <atomic>
 
 namespace ik {
-
-std::uint64_t Mesh::NextUid() {
-    static std::atomic<std::uint64_t> next{1};
-    return next++;
-}
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     _vertices = std::move(vertices);

@@ -10,6 +10,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Maths.h"
 #include "engine/graphics/Bounds.h"
+#include "engine/graphics/RenderUid.h"
 
 namespace ik {
 
@@ -89,18 +90,7 @@ class Mesh {
     std::vector<SubMesh> _subMeshes;
     Bounds _bounds;
     std::uint64_t _version = 1;
-    static std::uint64_t NextUid();
-    // A copy is a new object to the renderer, so it draws a new number.
-    struct Uid {
-        std::uint64_t value = NextUid();
-        Uid() = default;
-        Uid(const Uid&) : value(NextUid()) {}
-        Uid& operator=(const Uid&) {
-            value = NextUid();
-            return *this;
-        }
-    };
-    Uid _uid;
+    RenderUid _uid;
 };
 
 }  // namespace ik

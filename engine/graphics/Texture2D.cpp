@@ -3,7 +3,6 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,11 +12,6 @@
 #include "engine/scene/Asset.h"
 
 namespace ik {
-
-std::uint64_t Texture2D::NextUid() {
-    static std::atomic<std::uint64_t> next{1};
-    return next++;
-}
 
 Texture2D::Texture2D(int width, int height)
     : _width(std::max(1, width)),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/graphics/RenderUid.h"
 
 namespace ik {
 
@@ -52,18 +53,7 @@ class Texture2D {
     int _height = 1;
     std::vector<std::uint8_t> _pixels;
     std::uint64_t _version = 1;
-    static std::uint64_t NextUid();
-    // A copy is a new object to the renderer, so it draws a new number.
-    struct Uid {
-        std::uint64_t value = NextUid();
-        Uid() = default;
-        Uid(const Uid&) : value(NextUid()) {}
-        Uid& operator=(const Uid&) {
-            value = NextUid();
-            return *this;
-        }
-    };
-    Uid _uid;
+    RenderUid _uid;
 };
 
 }  // namespace ik
