@@ -35,12 +35,14 @@ std::vector<RectTransform*> GridLayoutGroup::Children() const {
 Vector2 GridLayoutGroup::GridShape(int count) const {
     if (count <= 0) return {0.0f, 0.0f};
     int columns = 1, rows = 1;
+    // A scene file can hold any count; fewer than one line of cells is taken as one.
+    const int fixedCount = std::max(1, _constraintCount);
     if (_constraint == Constraint::FixedColumnCount) {
-        columns = std::min(_constraintCount, count);
-        rows = CeilDiv(count, _constraintCount);
+        columns = std::min(fixedCount, count);
+        rows = CeilDiv(count, fixedCount);
     } else if (_constraint == Constraint::FixedRowCount) {
-        rows = std::min(_constraintCount, count);
-        columns = CeilDiv(count, _constraintCount);
+        rows = std::min(fixedCount, count);
+        columns = CeilDiv(count, fixedCount);
     } else {
         const RectTransform* r = GetComponent<RectTransform>();
         const Vector2 size = r ? r->size() : Vector2(0.0f);

@@ -3,6 +3,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace ik::test {
 namespace {
@@ -120,6 +121,51 @@ TEST_F(LayoutTest, GridsPlaceCellsByConstraintCornerAxisAndAlignment) {
                              {100, 50}));
         }
         scene.DestroyImmediate(&grid.gameObject());
+    }
+}
+
+// The setter keeps the count at one or more, but a scene file sets the field directly.
+TEST_F(LayoutTest, ALoadedGridWithNoFixedCountLaysOutOneLineOfCells) {
+    struct Case {
+        const char* constraint;
+        int count;
+        Vector2 secondOffset;  // of child 1; child 0 is at the corner
+    };
+    const Case cases[] = {
+        {"FixedColumnCount", 0, {0, 55}},
+        {"FixedColumnCount", -3, {0, 55}},
+        {"FixedRowCount", 0, {110, 0}},
+        {"FixedRowCount", -3, {110, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.constraint) + " " + std::to_string(c.count));
+        const Json file = {
+            {"objects",
+             {{{"name", "Canvas"},
+               {"components", {{{"type", "Canvas"}}}},
+               {"children",
+                {{{"name", "Grid"},
+                  {"components",
+                   {{{"type", "RectTransform"}, {"sizeDelta", {400, 300}}},
+                    {{"type", "GridLayoutGroup"},
+                     {"cellSize", {100, 50}},
+                     {"spacing", {10, 5}},
+                     {"constraint", c.constraint},
+                     {"constraintCount", c.count}}}},
+                  {"children",
+                   {{{"name", "A"}, {"components", {{{"type", "RectTransform"}}}}},
+                    {{"name", "B"}, {"components", {{{"type", "RectTransform"}}}}}}}}}}}}}};
+        Scene loadedScene("loaded");
+        const LoadResult loaded = SceneLoader::LoadScene(file, "grid.scene.json", loadedScene);
+        ASSERT_TRUE(loaded.ok()) << loaded.errors[0];
+        GameObject* gridObject = loadedScene.Find("Canvas/Grid");
+        ASSERT_NE(gridObject, nullptr);
+        const GridLayoutGroup* grid = gridObject->GetComponent<GridLayoutGroup>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->constraintCount(), c.count) << "the file's count reaches the field as written";
+        UiLayout::Run(loadedScene);
+        EXPECT_TRUE(Near(Offset(*grid, 0), {0, 0}));
+        EXPECT_TRUE(Near(Offset(*grid, 1), c.secondOffset));
     }
 }
 
