@@ -50,7 +50,7 @@ void SdlAudioOutput::Start(const Request& request) {
     if (!samples) samples = std::make_shared<const std::vector<float>>(clip->samples);
     Voice v;
     v.samples = samples;
-    v.channels = std::min(clip->channels, 2);
+    v.channels = clip->channels;
     v.step = static_cast<double>(clip->sampleRate) / static_cast<double>(_rate);
     v.volume = request.volume;
     v.loop = request.loop;
@@ -81,7 +81,8 @@ void SdlAudioOutput::Callback(void* self, std::uint8_t* stream, int bytes) {
     out->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
-// Linear interpolation between source frames; mono sounds go to both sides.
+// Linear interpolation between source frames; mono sounds go to both sides, and of more than two channels the
+// first two are played.
 void SdlAudioOutput::Mix(float* out, int frames) {
     std::memset(out, 0, static_cast<std::size_t>(frames) * 2 * sizeof(float));
     const float global = AudioListener::volume();
@@ -99,7 +100,7 @@ void SdlAudioOutput::Mix(float* out, int frames) {
             const std::size_t j = i + 1 < length ? i + 1 : (v.loop ? 0 : i);
             const float t = static_cast<float>(v.position - static_cast<double>(i));
             for (int c = 0; c < 2; ++c) {
-                const std::size_t ch = v.channels == 2 ? static_cast<std::size_t>(c) : 0;
+                const std::size_t ch = v.channels >= 2 ? static_cast<std::size_t>(c) : 0;
                 const float a = s[i * static_cast<std::size_t>(v.channels) + ch];
                 const float b = s[j * static_cast<std::size_t>(v.channels) + ch];
                 out[f * 2 + c] += (a + (b - a) * t) * gain;

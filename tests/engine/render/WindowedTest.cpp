@@ -303,5 +303,37 @@ TEST(SdlAudioOutputTest, MixesSoundsScaledByTheGlobalVolumeUntilTheyEnd) {
     EXPECT_EQ(out->voiceCount(), 0);
 }
 
+// Frame f of channel k holds f / 100 + k: the mix shows which frame and channel reached each side.
+TEST(SdlAudioOutputTest, OfSoundsWithMoreChannelsTheFirstTwoPlayForTheirOwnLength) {
+    std::unique_ptr<SdlAudioOutput> out = SdlAudioOutput::Open();
+    if (!out) GTEST_SKIP() << "no audio driver, not even SDL's dummy one";
+    out->SetPaused(true);
+    constexpr int kFrames = 32;
+    for (int channels : {1, 2, 3, 6}) {
+        SCOPED_TRACE(testing::Message() << channels << " channels");
+        AudioClip clip;
+        clip.channels = channels;
+        clip.sampleRate = out->sampleRate();
+        for (int f = 0; f < kFrames; ++f)
+            for (int k = 0; k < channels; ++k) clip.samples.push_back(static_cast<float>(f) / 100.0f + k);
+        AudioOutput::Request request;
+        request.clip = &clip;
+        request.oneShot = true;
+        request.volume = 0.25f;
+        out->Start(request);
+
+        std::vector<float> mixed(kFrames * 2);
+        out->Mix(mixed.data(), kFrames);
+        const int right = channels >= 2 ? 1 : 0;
+        for (int f = 0; f < kFrames; ++f) {
+            SCOPED_TRACE(f);
+            EXPECT_FLOAT_EQ(mixed[static_cast<std::size_t>(f) * 2], (static_cast<float>(f) / 100.0f) * 0.25f);
+            EXPECT_FLOAT_EQ(mixed[static_cast<std::size_t>(f) * 2 + 1],
+                            (static_cast<float>(f) / 100.0f + right) * 0.25f);
+        }
+        EXPECT_EQ(out->voiceCount(), 0) << "the sound ends after its own frames";
+    }
+}
+
 }  // namespace
 }  // namespace ik::test
