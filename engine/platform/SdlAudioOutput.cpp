@@ -26,8 +26,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open() {
     out->_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (out->_device == 0) {
         Log::Info("no sound device: {}", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return nullptr;  // letting `out` go stops the sound system it started
     }
     out->_rate = have.freq;
     SDL_PauseAudioDevice(out->_device, 0);

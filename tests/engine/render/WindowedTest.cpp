@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -333,6 +334,27 @@ TEST(SdlAudioOutputTest, OfSoundsWithMoreChannelsTheFirstTwoPlayForTheirOwnLengt
         }
         EXPECT_EQ(out->voiceCount(), 0) << "the sound ends after its own frames";
     }
+}
+
+// The disk driver writes to a file; one in a missing folder cannot be opened, so the device fails to open.
+TEST(SdlAudioOutputTest, ADeviceThatDoesNotOpenLeavesTheSoundSystemToItsOtherUsers) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
+    const std::string missing = testing::TempDir() + "no-such-folder/sound.raw";
+    setenv("SDL_DISKAUDIOFILE", missing.c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();  // another user of sound
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver || std::string(driver) != "disk") {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        unsetenv("SDL_DISKAUDIOFILE");
+        GTEST_SKIP() << "SDL has no disk audio driver";
+    }
+    EXPECT_EQ(SdlAudioOutput::Open(), nullptr);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the other user's start of the sound system still holds";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 }  // namespace
