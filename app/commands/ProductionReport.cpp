@@ -15,10 +15,10 @@ namespace {
 const ik::app::ReportRegistration kProductionReport{[](ik::Scene& scene, nlohmann::json& report) {
     nlohmann::json carriers = nlohmann::json::array();
     for (ik::ProductCarrier* carrier : scene.FindObjectsOfType<ik::ProductCarrier>(true)) {
-        const auto type = static_cast<std::size_t>(carrier->carrierType);
+        // A type number from a level file that has no name is written as the number.
         carriers.push_back({{"name", carrier->gameObject().name},
                             {"saveIndex", carrier->saveIndex()},
-                            {"type", std::string(ik::EnumNames<ik::ProductCarrier::CarrierTypes>::names[type])},
+                            {"type", ik::FieldCodec<ik::ProductCarrier::CarrierTypes>::Write(carrier->carrierType)},
                             {"stock", carrier->GetCurrentStock()},
                             {"level", carrier->GetCurrentLevelIndex()}});
     }

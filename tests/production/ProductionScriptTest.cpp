@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 
 namespace {
 
@@ -97,6 +99,25 @@ TEST_F(ProductionScriptTest, EnoughIronBuysTheStaircaseAndUnlocksTheTower) {
     EXPECT_EQ(Saved("isUnlocked1", "bool"), "True");
     EXPECT_EQ(Saved("Stairs" + std::to_string(stair["saveIndex"].get<int>()), "string"),
               "{\"paid\":" + std::to_string(stair["price"].get<int>()) + ",\"isUnlocked\":true}");
+}
+
+TEST_F(ProductionScriptTest, CarrierTypesAreReportedByNameOrElseByNumber) {
+    // A level file may hold a type number that has no name; the report then gives the number.
+    const std::pair<nlohmann::json, nlohmann::json> cases[] = {
+        {"bulletMachineTray", "bulletMachineTray"}, {2, "mountedGunTray"}, {9, 9}, {-1, -1}};
+    for (const auto& [written, reported] : cases) {
+        const std::filesystem::path scene = _data / "carrier.scene.json";
+        nlohmann::json carrier = {{"type", "ProductCarrier"}, {"carrierType", written}};
+        nlohmann::json file = {{"name", "carrier"},
+                               {"objects", {{{"name", "Carrier"}, {"components", {carrier}}}}}};
+        std::ofstream(scene) << file.dump();
+        Result r = Ironkeep("run --scene " + scene.string() + " --seconds 0.1 --data-dir " + _data.string());
+        ASSERT_EQ(r.exitCode, 0) << written << ": " << r.out;
+        const nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(report.is_discarded()) << r.out;
+        ASSERT_EQ(report["carriers"].size(), 1u) << r.out;
+        EXPECT_EQ(report["carriers"][0]["type"], reported) << written;
+    }
 }
 
 }  // namespace
