@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 namespace ik {
 
 GpuMeshCache::~GpuMeshCache() {
@@ -53,6 +55,12 @@ void GpuMeshCache::Upload(const Mesh& mesh, Entry& e) {
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         Part p;
         const auto& indices = mesh.GetIndices(s);
+        // A part that names a vertex the mesh lacks would have the GPU read past the vertex buffers: it keeps
+        // its place (parts line up with materials) but draws nothing.
+        if (std::any_of(indices.begin(), indices.end(), [n](std::uint32_t i) { return i >= n; })) {
+            e.parts.push_back(p);
+            continue;
+        }
         p.count = static_cast<int>(indices.size());
         p.mode = mesh.GetTopology(s) == MeshTopology::Lines ? GL_LINES : GL_TRIANGLES;
         glGenBuffers(1, &p.indexBuffer);

@@ -244,6 +244,35 @@ TEST_F(WindowedTest, MeshesAppearWhereTheCameraSeesThemWithTheirFrontFaces) {
         << "nothing behind the camera is drawn";
 }
 
+// Meshes built in code are not checked when their indices are set; the renderer must not hand the GPU a
+// vertex number past the mesh's vertices.
+TEST_F(WindowedTest, APartNamingAVertexTheMeshLacksIsNotDrawnUntilItIsMended) {
+    Scene scene("draw");
+    GameObject& camObject = scene.CreateObject("Camera");
+    camObject.transform().SetPosition({0, 0, -5});
+    camObject.AddComponent<Camera>().SetBackgroundColor(Color::Black());
+    auto& cube = scene.CreateObject("Cube").AddComponent<MeshRenderer>();
+    cube.SetPrimitive(PrimitiveType::Cube);
+    Mesh& mesh = cube.mesh();
+    const auto vertexCount = static_cast<std::uint32_t>(mesh.vertices().size());
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> second;  // the indices of a second part
+        int drawCalls;
+    };
+    const Case cases[] = {
+        {"one index past the end", {0, 1, vertexCount}, 1},
+        {"far past the end", {0, 1, 2, 3, 4, 100000}, 1},
+        {"mended", {0, 1, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mesh.SetIndices(c.second, MeshTopology::Triangles, 1);
+        Draw(scene);
+        EXPECT_EQ(renderer->stats().drawCalls, c.drawCalls);
+    }
+}
+
 TEST_F(WindowedTest, InterfaceElementsAppearWhereTheirRectanglesAre) {
     Scene scene("ui");
     scene.CreateObject("Camera").AddComponent<Camera>().SetBackgroundColor(Color::Black());
