@@ -30,8 +30,14 @@ State& S() {
     return state;
 }
 
+// Numbers cast to a key beyond the named ones are no key at all, like None.
+bool Known(KeyCode key) {
+    const auto i = static_cast<int>(key);
+    return i > 0 && static_cast<std::size_t>(i) < kKeys;
+}
+
 std::size_t Index(KeyCode key) {
-    return std::min(static_cast<std::size_t>(key), kKeys - 1);
+    return static_cast<std::size_t>(key);
 }
 
 KeyCode MouseKey(int button) {
@@ -63,13 +69,13 @@ int FreeFingerId() {
 }  // namespace
 
 bool Input::GetKey(KeyCode key) {
-    return key != KeyCode::None && S().held[Index(key)];
+    return Known(key) && S().held[Index(key)];
 }
 bool Input::GetKeyDown(KeyCode key) {
-    return key != KeyCode::None && S().down[Index(key)];
+    return Known(key) && S().down[Index(key)];
 }
 bool Input::GetKeyUp(KeyCode key) {
-    return key != KeyCode::None && S().up[Index(key)];
+    return Known(key) && S().up[Index(key)];
 }
 bool Input::anyKey() {
     return S().held.any();
@@ -156,7 +162,7 @@ void Input::NewFrame() {
 }
 
 void Input::SetKey(KeyCode key, bool isDown) {
-    if (key == KeyCode::None) return;
+    if (!Known(key)) return;
     State& s = S();
     std::size_t i = Index(key);
     if (isDown && !s.held[i]) {

@@ -25,6 +25,24 @@ TEST_F(InputTest, KeysAreHeldPressedAndReleasedByFrame) {
     EXPECT_FALSE(Input::anyKey());
 }
 
+TEST_F(InputTest, NumbersBeyondTheNamedKeysAreNoKey) {
+    for (int number : {-1, static_cast<int>(KeyCode::Count), static_cast<int>(KeyCode::Count) + 5, 1000}) {
+        SCOPED_TRACE(number);
+        const auto unknown = static_cast<KeyCode>(number);
+        Input::Reset();
+        Input::NewFrame();
+        Input::SetKey(unknown, true);
+        EXPECT_FALSE(Input::anyKey()) << "pressing it holds nothing";
+        EXPECT_FALSE(Input::GetKey(KeyCode::Mouse2));
+        Input::SetKey(KeyCode::Mouse2, true);
+        EXPECT_FALSE(Input::GetKey(unknown)) << "it does not read another key's state";
+        EXPECT_FALSE(Input::GetKeyDown(unknown));
+        Input::NewFrame();
+        Input::SetKey(KeyCode::Mouse2, false);
+        EXPECT_FALSE(Input::GetKeyUp(unknown));
+    }
+}
+
 TEST_F(InputTest, AKeyTappedWithinOneFrameStillShowsItsPressAndRelease) {
     Input::NewFrame();
     Input::SetKey(KeyCode::F3, true);
