@@ -183,8 +183,9 @@ void Input::SetMousePosition(const Vector2& position) {
 void Input::SetMouseButton(int button, bool isDown) {
     State& s = S();
     SetKey(MouseKey(button), isDown);
-    if (button != 0 || !s.mouseActsAsTouch) return;
-    if (isDown && s.mouseFinger < 0) {
+    if (button != 0) return;
+    // A touch the button began ends with it, even if the mouse stopped acting as a touch meanwhile.
+    if (isDown && s.mouseFinger < 0 && s.mouseActsAsTouch) {
         s.mouseFinger = BeginTouch(s.mouse);
     } else if (!isDown && s.mouseFinger >= 0) {
         EndTouch(s.mouseFinger, s.mouse);

@@ -122,6 +122,19 @@ TEST_F(InputTest, TheLeftMouseButtonActsAsTheFirstTouch) {
     EXPECT_TRUE(Input::GetMouseButton(0));
 }
 
+TEST_F(InputTest, TheMouseTouchEndsWithTheButtonEvenIfTheMouseStoppedActingAsATouch) {
+    Input::NewFrame();
+    Input::SetMousePosition({40, 50});
+    Input::SetMouseButton(0, true);
+    ASSERT_EQ(Input::touchCount(), 1);
+    Input::NewFrame();
+    Input::SetMouseActsAsTouch(false);
+    Input::SetMouseButton(0, false);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Input::NewFrame();
+    EXPECT_EQ(Input::touchCount(), 0) << "no touch is left held for ever";
+}
+
 TEST_F(InputTest, ReleasingEverythingCancelsTouchesAndLiftsKeys) {
     Input::NewFrame();
     Input::SetKey(KeyCode::W, true);
