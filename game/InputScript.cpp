@@ -54,11 +54,13 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) {
                     return fail("expected \"axes\": [x, y] with numbers from -1 to 1");
                 }
-                const Vector2 v(a[0].get<float>(), a[1].get<float>());
-                if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::abs(v.x) > 1.0f || std::abs(v.y) > 1.0f) {
+                // Checked as read, before narrowing: a number beyond the float range has no float value.
+                const double x = a[0].get<double>();
+                const double y = a[1].get<double>();
+                if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1.0 || std::abs(y) > 1.0) {
                     return fail("expected \"axes\": [x, y] with numbers from -1 to 1");
                 }
-                line.axes = v;
+                line.axes = Vector2(static_cast<float>(x), static_cast<float>(y));
             } else if (it.key() == "keys") {
                 if (!it.value().is_array()) return fail("expected \"keys\": a list of key names");
                 for (const auto& k : it.value()) {

@@ -41,6 +41,8 @@ TEST_F(InputScriptTest, BrokenLinesAreReportedWithTheirNumber) {
         {"{\"t\": -1}", "line 1: expected \"t\": a time in seconds, 0 or more"},
         {"{\"t\": 0, \"axes\": [0]}", "line 1: expected \"axes\": [x, y] with numbers from -1 to 1"},
         {"{\"t\": 0, \"axes\": [0, 2]}", "line 1: expected \"axes\": [x, y] with numbers from -1 to 1"},
+        {"{\"t\": 0, \"axes\": [1e39, 0]}", "line 1: expected \"axes\": [x, y] with numbers from -1 to 1"},
+        {"{\"t\": 0, \"axes\": [0, -1.00000001]}", "line 1: expected \"axes\": [x, y] with numbers from -1 to 1"},
         {"{\"t\": 0, \"keys\": [\"Hyper\"]}", "line 1: unknown key \"Hyper\""},
         {"{\"t\": 1}\n\n{\"t\": 0.5}", "line 3: times must not go back"},
         {"{\"t\": 0, \"stick\": [0, 1]}", "line 1: unknown member \"stick\" (expected t, axes, keys)"},
