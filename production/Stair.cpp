@@ -62,7 +62,10 @@ Routine Purchase(Ref<Stair> stair, Ref<Player> player) {
     }
     GameManager* game = GameManager::instance.Get();
     if (!game) co_return;
-    const int32_t amount = game->RequestIron(s->price() - s->purchase().paid);
+    // A record already past the price owes nothing; asking for a negative amount would hand iron out.
+    const int32_t owed = s->price() - s->purchase().paid;
+    if (owed < 1) co_return;
+    const int32_t amount = game->RequestIron(owed);
     if (amount < 1) co_return;
     const int32_t perItem = game->GetIronPerProduct();
     s->DestroyIronsOnCarts(perItem > 0 ? amount / perItem : amount);

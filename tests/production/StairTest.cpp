@@ -165,6 +165,17 @@ TEST_F(StairTest, AHeroWithoutIronChangesNothing) {
     EXPECT_EQ(Saved(), "none");
 }
 
+TEST_F(StairTest, ARecordPaidPastALoweredPriceTakesNoIronAndGivesNone) {
+    // A saved record from before the level's price came down: nothing is owed, so nothing is asked for.
+    SecuredPrefs::SetString("Stairs0", R"({"paid":80,"isUnlocked":false})");
+    Player& hero = StairLevel({.price = 60, .steps = 10, .iron = 50});
+    for (int attempt = 0; attempt < 3; ++attempt) Stairs().PurchaseStairs(&hero);
+    Seconds(1.0f);
+    EXPECT_EQ(IronHeld(), 50);
+    EXPECT_EQ(SecuredPrefs::GetInt("CurrentIron", -1), 50);
+    EXPECT_EQ(Stairs().purchase().paid, 80);
+}
+
 TEST_F(StairTest, ThePaymentThatCompletesThePriceUnlocksAndOpensTheTower) {
     for (bool creative : {false, true}) {
         SCOPED_TRACE(creative ? "creative" : "play");
