@@ -134,7 +134,8 @@ void Character::OnBulletMachineStart(GameObject* target) {
         isUsingBulletMachine = true;
         EndBulletMachine();
         ridden->GoBackProducer();
-        const int k = tray->AvailableStockCount();
+        // A tray past its level's limit (runs that overlapped) is full: a negative count would credit iron.
+        const int k = std::max(tray->AvailableStockCount(), 0);
         const int c = ridden->GetCurrentStock();
         if (GameManager* game = GameManager::instance.Get()) {
             game->PurchaseIron(std::min(k, c) * game->GetIronPerProduct());

@@ -13,8 +13,9 @@ namespace {
 
 class WorkActivityTest : public CharacterTest {
 protected:
-    /// An ore site with its cart at home under "CartHome", and a bullet machine with a tray of 10 places.
-    Player& Works(int iron = 0) {
+    /// An ore site with its cart at home under "CartHome", and a bullet machine with a tray of 10 places
+    /// holding up to `trayCapacity` packs at its level.
+    Player& Works(int iron = 0, int trayCapacity = 10) {
         SecuredPrefs::SetInt("CurrentIron", iron);
         const std::string lump = WriteFile("lump.template.json", {{"name", "Lump"}, {"components", json::array({{{"type", "Iron"}}})}});
         const std::string pack = WriteFile("pack.template.json", {{"name", "Pack"}, {"components", json::array({{{"type", "BulletPack"}}})}});
@@ -29,7 +30,7 @@ protected:
         json machine = {{"name", "Machine"}, {"tag", "BulletMachine"}, {"position", {8, 0, 0}},
                         {"components", json::array({{{"type", "Producer"}, {"_timeForPerProduct", 0.1}, {"_productCarrier", "#tray"},
                                                      {"_productPrefabs", {pack}}}})}};
-        json tray = Carrier("Tray", 10, 10, {8, 0, 2}, {{"_saveIndex", 1}});
+        json tray = Carrier("Tray", 10, trayCapacity, {8, 0, 2}, {{"_saveIndex", 1}});
         tray["id"] = "tray";
         return StartWith(json::array({{{"name", "CartHome"}, {"id", "cartHome"}, {"children", {cart}}}, ore, machine, tray}));
     }
@@ -109,13 +110,15 @@ TEST_F(WorkActivityTest, BoardingTurnsTheCartStepsOnAndAttachesItAtTheRideEvent)
 TEST_F(WorkActivityTest, UnloadingChargesWhatTheTrayTakesAndSendsTheCartHome) {
     struct Case {
         int onTray;
+        int capacity;
         int charged;
         int leftOnCart;
     };
-    // A cart of 8 iron; the tray has 10 places.
-    for (Case c : {Case{5, 5, 3}, Case{10, 0, 8}, Case{0, 8, 0}}) {
-        SCOPED_TRACE(c.onTray);
-        Player& hero = Works(8);
+    // A cart of 8 iron; the tray has 10 places. Machine runs that overlap can leave a tray holding more
+    // than its level allows (8 of 6): it is full, not owed anything.
+    for (Case c : {Case{5, 10, 5, 3}, Case{10, 10, 0, 8}, Case{0, 10, 8, 0}, Case{8, 6, 0, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.onTray << " of " << c.capacity);
+        Player& hero = Works(8, c.capacity);
         Fill(TrayOf(), c.onTray);
         Ride(hero, 8);
         hero.OnBulletMachineStart(_scene->Find("Machine"));
