@@ -128,8 +128,9 @@ std::vector<Product*> ProductCarrier::TakeProducts(int32_t count) {
         if (Product* product = _products[index].Get()) taken.push_back(product);
         _products.erase(_products.begin() + i);
         if (index < _isAvailable.size()) _isAvailable[index] = true;
-        Save();
     }
+    // One save for the whole take: the stock count is all that is stored.
+    if (lower < n) Save();
     _resetTween.Kill();
     _moveTween.Kill();
     CheckMaxUI();
@@ -162,8 +163,8 @@ int32_t ProductCarrier::DestroyProduct(int32_t count) {
         _products.erase(_products.begin() + i);
         if (index < _isAvailable.size()) _isAvailable[index] = true;
         if (item) Destroy(&item->gameObject());
-        Save();
     }
+    if (lower < n) Save();
     return n - lower;
 }
 
