@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/audio/AudioListener.h"
@@ -93,7 +94,8 @@ void SdlAudioOutput::Mix(float* out, int frames) {
         for (int f = 0; f < frames && length > 0; ++f) {
             if (v.position >= static_cast<double>(length)) {
                 if (!v.loop) break;
-                v.position -= static_cast<double>(length);
+                // A short loop played fast can step over its whole length more than once.
+                v.position = std::fmod(v.position, static_cast<double>(length));
             }
             const auto i = static_cast<std::size_t>(v.position);
             const std::size_t j = i + 1 < length ? i + 1 : (v.loop ? 0 : i);

@@ -365,6 +365,31 @@ TEST(SdlAudioOutputTest, OfSoundsWithMoreChannelsTheFirstTwoPlayForTheirOwnLengt
     }
 }
 
+TEST(SdlAudioOutputTest, ALoopShorterThanOneOutputStepStaysInsideItsFrames) {
+    std::unique_ptr<SdlAudioOutput> out = SdlAudioOutput::Open();
+    if (!out) GTEST_SKIP() << "no audio driver, not even SDL's dummy one";
+    out->SetPaused(true);
+    struct Case {
+        int frames;     // of the loop
+        int rateTimes;  // its rate as a multiple of the output's
+    };
+    for (const Case& c : {Case{1, 2}, Case{2, 3}, Case{3, 7}}) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames at " << c.rateTimes << " times the rate");
+        AudioClip clip;
+        clip.sampleRate = out->sampleRate() * c.rateTimes;
+        clip.samples.assign(static_cast<std::size_t>(c.frames), 0.5f);
+        AudioOutput::Request request;
+        request.clip = &clip;
+        request.loop = true;
+        request.source = clip.id();
+        out->Start(request);
+        std::vector<float> mixed(64 * 2);
+        out->Mix(mixed.data(), 64);
+        for (std::size_t i = 0; i < mixed.size(); ++i) ASSERT_FLOAT_EQ(mixed[i], 0.5f) << "sample " << i;
+        out->Stop(clip.id());
+    }
+}
+
 // The disk driver writes to a file; one in a missing folder cannot be opened, so the device fails to open.
 TEST(SdlAudioOutputTest, ADeviceThatDoesNotOpenLeavesTheSoundSystemToItsOtherUsers) {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
