@@ -119,6 +119,7 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
         if (ieee) {
             std::uint32_t raw = ReadU32(s);
             std::memcpy(&v, &raw, sizeof v);
+            if (std::isnan(v)) v = 0.0f;  // a NaN would slip past the clamp into the mix
         } else if (bits == 8) {
             v = (static_cast<int>(s[0]) - 128) / 128.0f;
         } else if (bits == 16) {

@@ -204,6 +204,8 @@ TEST_F(AudioTest, WavFilesDecodeToFloatSamples) {
         {"8-bit mono", 1, 1, 8, {128, 192, 0}, {0.0f, 0.5f, -1.0f}},
         {"24-bit mono", 1, 1, 24, {0x00, 0x00, 0x40}, {0.5f}},
         {"float mono", 3, 1, 32, {0x00, 0x00, 0x80, 0x3E}, {0.25f}},
+        {"float out of range", 3, 1, 32, {0x00, 0x00, 0xC0, 0x7F, 0x00, 0x00, 0x80, 0xFF, 0x00, 0x00, 0x00, 0x40},
+         {0.0f, -1.0f, 1.0f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
