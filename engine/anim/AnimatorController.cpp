@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <map>
 
 #include "engine/anim/Animator.h"
@@ -253,6 +254,10 @@ private:
             Fail(where, "missing 'length' (seconds, above 0)");
         } else if (!c["length"].is_number() || c["length"].get<double>() <= 0.0) {
             Expected(where, "length", "a number of seconds above 0", c["length"]);
+        } else if (const double seconds = c["length"].get<double>();
+                   seconds < std::numeric_limits<float>::min() || seconds > std::numeric_limits<float>::max()) {
+            // Stored as a float, such a length would become 0 or infinite, and every pass of the clip divides by it.
+            Expected(where, "length", "a number of seconds a float can hold", c["length"]);
         } else {
             clip.length = c["length"].get<float>();
         }
