@@ -54,9 +54,13 @@ EventPump::Result EventPump::Pump() {
             case SDL_MOUSEWHEEL:
                 Input::AddScroll({e.wheel.preciseX, e.wheel.preciseY});
                 break;
-            case SDL_FINGERDOWN:
-                _fingers[e.tfinger.fingerId] = Input::BeginTouch(FingerToScreen(e.tfinger.x, e.tfinger.y));
+            case SDL_FINGERDOWN: {
+                // A finger that comes down again without its lift having arrived leaves no touch behind.
+                int& touch = _fingers.try_emplace(e.tfinger.fingerId, -1).first->second;
+                if (touch >= 0) Input::CancelTouch(touch);
+                touch = Input::BeginTouch(FingerToScreen(e.tfinger.x, e.tfinger.y));
                 break;
+            }
             case SDL_FINGERMOTION:
                 if (auto it = _fingers.find(e.tfinger.fingerId); it != _fingers.end())
                     Input::MoveTouch(it->second, FingerToScreen(e.tfinger.x, e.tfinger.y));

@@ -140,6 +140,30 @@ TEST_F(WindowedTest, EventsBecomeInputInScreenPixelsFromTheBottomLeft) {
     EXPECT_EQ(Input::GetTouch(0).position, Vector2(Screen::width() * 0.25f, h * 0.25f));
 }
 
+TEST_F(WindowedTest, AFingerThatComesDownTwiceWithoutALiftLeavesOneTouch) {
+    EventPump pump(*window);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    auto finger = [](Uint32 type, float x) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 42;
+        e.tfinger.x = x;
+        e.tfinger.y = 0.5f;
+        return e;
+    };
+    Push(finger(SDL_FINGERDOWN, 0.25f));
+    pump.Pump();
+    Push(finger(SDL_FINGERDOWN, 0.75f));
+    pump.Pump();
+    pump.Pump();
+    ASSERT_EQ(Input::touchCount(), 1) << "the first touch was let go";
+    EXPECT_EQ(Input::GetTouch(0).position.x, Screen::width() * 0.75f);
+    Push(finger(SDL_FINGERUP, 0.75f));
+    pump.Pump();
+    pump.Pump();
+    EXPECT_EQ(Input::touchCount(), 0) << "the lift ends the second";
+}
+
 TEST_F(WindowedTest, MinimisingOrLosingFocusPausesAndClosingQuits) {
     EventPump pump(*window);
     struct Step {
