@@ -114,7 +114,12 @@ void InputScript::Feed(Scene& scene, float deltaTime) {
         }
     }
 
-    OnScreenJoystick* joystick = scene.FindObjectOfType<OnScreenJoystick>();
+    OnScreenJoystick* joystick = _joystick.Get();
+    if (!joystick || joystick->scene() != &scene || !joystick->isActiveAndEnabled() ||
+        joystick->IsMarkedForDestruction()) {
+        joystick = scene.FindObjectOfType<OnScreenJoystick>();
+        _joystick = joystick;
+    }
     if (!joystick) return;
     const Vector2 centre = Screen::size() * 0.5f;
     if (_finger < 0 || !Input::FindTouch(_finger)) {

@@ -15,9 +15,11 @@
 
 #include "engine/core/Maths.h"
 #include "engine/input/KeyCode.h"
+#include "engine/scene/Object.h"
 
 namespace ik {
 
+class OnScreenJoystick;
 class Scene;
 
 /// Timed stick positions and key presses, fed into ik::Input.
@@ -55,6 +57,7 @@ private:
     Vector2 _axes{0.0f};
     int _finger = -1;
     std::vector<KeyCode> _held;
+    Ref<OnScreenJoystick> _joystick;  // found once; looked up again when gone, switched off or of another scene
 };
 
 }  // namespace ik
