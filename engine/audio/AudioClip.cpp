@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace ik {
 namespace {
@@ -97,7 +98,9 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
     }
     const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const bool ieee = format == 3 && bits == 32;
-    if (channels == 0 || rate == 0 || !(pcm || ieee)) {
+    // A rate beyond what the clip's int can hold would turn negative and send the mixer before the first frame.
+    if (channels == 0 || rate == 0 || rate > static_cast<std::uint32_t>(std::numeric_limits<int>::max()) ||
+        !(pcm || ieee)) {
         ctx.Fail(fmt::format("unsupported WAV format {} with {} bits, {} channels at {} Hz (expected PCM 8/16/24/32-bit "
                              "or 32-bit float)",
                              format, bits, channels, rate));

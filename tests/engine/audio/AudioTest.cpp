@@ -228,6 +228,8 @@ TEST_F(AudioTest, BrokenWavFilesSayWhy) {
     const Case cases[] = {
         {"not RIFF", {'J', 'U', 'N', 'K', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a RIFF WAVE file"},
         {"compressed", Wav(2, 1, 8000, 4, {0, 0}), "unsupported WAV format 2 with 4 bits, 1 channels at 8000 Hz"},
+        {"rate beyond an int", Wav(1, 1, 0x80000000u, 16, {0, 0}),
+         "unsupported WAV format 1 with 16 bits, 1 channels at 2147483648 Hz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
