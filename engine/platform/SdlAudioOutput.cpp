@@ -43,7 +43,8 @@ SdlAudioOutput::~SdlAudioOutput() {
 // objects.
 void SdlAudioOutput::Start(const Request& request) {
     const AudioClip* clip = request.clip.Get();
-    if (!clip || clip->samples.empty() || clip->channels < 1) return;
+    // Without a rate the voice would never move on (or would run backwards from its first frame).
+    if (!clip || clip->samples.empty() || clip->channels < 1 || clip->sampleRate <= 0) return;
     const ObjectId id = clip->id();
     const std::uint64_t key = (static_cast<std::uint64_t>(id.index) << 32) | id.version;
     auto& samples = _clips[key];

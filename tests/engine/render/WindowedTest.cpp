@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -411,6 +412,35 @@ TEST(SdlAudioOutputTest, ALoopShorterThanOneOutputStepStaysInsideItsFrames) {
         out->Mix(mixed.data(), 64);
         for (std::size_t i = 0; i < mixed.size(); ++i) ASSERT_FLOAT_EQ(mixed[i], 0.5f) << "sample " << i;
         out->Stop(clip.id());
+    }
+}
+
+TEST(SdlAudioOutputTest, SoundsThatCannotPlayStartNoVoice) {
+    std::unique_ptr<SdlAudioOutput> out = SdlAudioOutput::Open();
+    if (!out) GTEST_SKIP() << "no audio driver, not even SDL's dummy one";
+    out->SetPaused(true);
+    struct Case {
+        const char* name;
+        int channels, sampleRate;
+        std::size_t frames;
+    };
+    const Case cases[] = {
+        {"no samples", 1, 44100, 0},
+        {"no channels", 0, 44100, 8},
+        {"no rate", 1, 0, 8},
+        {"a negative rate", 2, -44100, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioClip clip;
+        clip.channels = c.channels;
+        clip.sampleRate = c.sampleRate;
+        clip.samples.assign(c.frames * static_cast<std::size_t>(std::max(c.channels, 1)), 0.5f);
+        AudioOutput::Request request;
+        request.clip = &clip;
+        request.oneShot = true;
+        out->Start(request);
+        EXPECT_EQ(out->voiceCount(), 0);
     }
 }
 
