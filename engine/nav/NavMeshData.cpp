@@ -52,20 +52,25 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
     ++_version;
     const NavBounds& bounds = _geometry.bounds();
     const float tw = _settings.TileWorldSize();
+    constexpr double kMaxTiles = 1 << 14;
     if (bounds.valid) {
+        // Counted in double first: geometry far from the rest would overflow an int count of tiles (or its
+        // square) and could wrap round to a count that passes the limit.
+        const double tilesX = std::max(1.0, std::ceil((static_cast<double>(bounds.max.x) - bounds.min.x) / tw));
+        const double tilesZ = std::max(1.0, std::ceil((static_cast<double>(bounds.max.z) - bounds.min.z) / tw));
+        if (!(tilesX * tilesZ <= kMaxTiles)) {
+            error = fmt::format("{} x {} tiles are too many; use a larger tile size", tilesX, tilesZ);
+            _tilesX = _tilesZ = 0;
+            return false;
+        }
         _origin = bounds.min;
-        _tilesX = std::max(1, static_cast<int>(std::ceil((bounds.max.x - bounds.min.x) / tw)));
-        _tilesZ = std::max(1, static_cast<int>(std::ceil((bounds.max.z - bounds.min.z) / tw)));
+        _tilesX = static_cast<int>(tilesX);
+        _tilesZ = static_cast<int>(tilesZ);
     } else {
         _origin = Vector3(0.0f);
         _tilesX = _tilesZ = 0;
     }
     const int tileBits = Log2(NextPow2(std::max(1, _tilesX * _tilesZ)));
-    if (tileBits > 14) {
-        error = fmt::format("{} x {} tiles are too many; use a larger tile size", _tilesX, _tilesZ);
-        _tilesX = _tilesZ = 0;
-        return false;
-    }
     const int polyBits = 22 - tileBits;
 
     dtNavMeshParams params{};

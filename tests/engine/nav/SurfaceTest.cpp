@@ -266,5 +266,33 @@ TEST_F(NavTest, EmptyLevelBuildsNothingAndSaysSo) {
     EXPECT_TRUE(capture.Contains("no walkable source"));
 }
 
+TEST(NavMeshDataTest, LevelsOfTooManyTilesAreRefusedHoweverFarTheyReach) {
+    // Tiles of 8 units; the limit is 2^14 tiles. 65500 tiles a side squares to more than an int holds, and
+    // 1.25e11 a side is more than an int counts at all.
+    struct Case {
+        const char* name;
+        float extent;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"just over the limit", 8.0f * 129.0f, "129 x 129 tiles are too many"},
+        {"a count whose square wraps an int", 8.0f * 65500.0f, "65500 x 65500 tiles are too many"},
+        {"a count beyond an int", 1e12f, "tiles are too many"},
+    };
+    NavBuildSettings settings;
+    settings.cellSize = 1.0f;
+    settings.tileSize = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavInputGeometry geometry;
+        geometry.AddBox(Matrix4x4(1.0f), Vector3(0.0f), {c.extent, 1.0f, c.extent}, true, 45.0f);
+        NavMeshData data;
+        std::string error;
+        EXPECT_FALSE(data.Build(settings, std::move(geometry), error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(data.tileCount(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace ik::test
