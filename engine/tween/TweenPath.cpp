@@ -46,7 +46,8 @@ Vector3 TweenPath::SegmentPoint(std::size_t segment, float t) const {
 
 Vector3 TweenPath::PointAtDistance(float distance) const {
     if (_points.empty()) return vec3::zero;
-    if (_points.size() == 1 || distance <= 0.0f) return _points.front();
+    // Written so that a NaN distance lands here too: past this point it would find no sample to fall in.
+    if (_points.size() == 1 || !(distance > 0.0f)) return _points.front();
     if (distance >= _length) return _points.back();
     // The subdivision that holds the distance, then the spline parameter within it.
     const auto it = std::upper_bound(_sampleDistances.begin(), _sampleDistances.end(), distance);

@@ -1,5 +1,6 @@
 // Path geometry and path tweens, and shakes.
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Random.h"
 #include "engine/tween/TweenPath.h"
@@ -73,6 +74,25 @@ TEST(PathGeometryDetails, ALinearPathMeasuresItsLengthExactly) {
     TweenPath path({{0, 0, 0}, {0, 0, 4}, {3, 0, 4}}, PathType::Linear, 1);
     EXPECT_FLOAT_EQ(path.length(), 7.0f);
     EXPECT_TRUE(Near(path.PointAtFraction(5.5f / 7.0f), Vector3(1.5f, 0, 4)));
+}
+
+TEST(PathGeometryDetails, DistancesOutsideThePathClampToItsEnds) {
+    TweenPath path({{0, 0, 0}, {0, 0, 4}, {3, 0, 4}}, PathType::CatmullRom, 10);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float distance;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"before the start", -1.0f, {0, 0, 0}},
+        {"not a number", nan, {0, 0, 0}},
+        {"past the end", 100.0f, {3, 0, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Near(path.PointAtDistance(c.distance), c.expected));
+    }
 }
 
 TEST(PathGeometryDetails, RepeatedPointsCountOnceAndTheCurveIsSmooth) {
