@@ -2,29 +2,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/support/RunCommand.h"
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string out;  // stdout and stderr together
-};
+using Result = ik::test::CommandResult;
 
 Result Ironkeep(const std::string& arguments, bool withStderr = true) {
-    std::string command = std::string("cd ") + IRONKEEP_SOURCE_DIR + " && " + IRONKEEP_EXE + " " + arguments +
-                          (withStderr ? " 2>&1" : " 2>/dev/null");
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) r.out += buffer.data();
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return ik::test::RunCommand(std::string("cd ") + IRONKEEP_SOURCE_DIR + " && " + IRONKEEP_EXE + " " + arguments,
+                                withStderr);
 }
 
 TEST(CommandLineTest, RunPrintsAJsonSummaryOfTheSandbox) {

@@ -4,31 +4,19 @@
 #include <nlohmann/json.hpp>
 #include <stdlib.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <utility>
+
+#include "tests/support/RunCommand.h"
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-};
+using Result = ik::test::CommandResult;
 
 Result Ironkeep(const std::string& arguments) {
-    const std::string command = std::string(IRONKEEP_EXE) + " " + arguments + " 2>/dev/null";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) r.out += buffer.data();
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return ik::test::RunCommand(std::string(IRONKEEP_EXE) + " " + arguments, false);
 }
 
 class ProductionScriptTest : public ::testing::Test {
