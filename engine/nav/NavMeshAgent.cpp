@@ -127,7 +127,9 @@ void NavMeshAgent::SetHeight(float height) {
     PushParams();
 }
 void NavMeshAgent::SetAvoidanceQuality(AvoidanceQuality type) {
-    _avoidanceQuality = type;
+    // Detour keeps one parameter set per quality: a number past High would index beyond it.
+    const int highest = static_cast<int>(AvoidanceQuality::High);
+    _avoidanceQuality = static_cast<AvoidanceQuality>(std::clamp(static_cast<int>(type), 0, highest));
     PushParams();
 }
 

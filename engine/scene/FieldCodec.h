@@ -168,6 +168,13 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             }
         }
         if (!j.is_number_integer()) return ctx.Expected("an enum name or number", j);
+        if constexpr (NamedEnum<E>) {
+            // A number must name one of the values too: code indexes tables by them.
+            const auto count = static_cast<long long>(EnumNames<E>::names.size());
+            if (j.get<long long>() < 0 || j.get<long long>() >= count) {
+                return ctx.Expected("a value number 0.." + std::to_string(count - 1), j);
+            }
+        }
         v = static_cast<E>(j.get<int>());
     }
     static Json Write(E v) {

@@ -89,17 +89,28 @@ TEST_F(ProductionScriptTest, EnoughIronBuysTheStaircaseAndUnlocksTheTower) {
               "{\"paid\":" + std::to_string(stair["price"].get<int>()) + ",\"isUnlocked\":true}");
 }
 
-TEST_F(ProductionScriptTest, CarrierTypesAreReportedByNameOrElseByNumber) {
-    // A level file may hold a type number that has no name; the report then gives the number.
+TEST_F(ProductionScriptTest, CarrierTypesAreReportedByNameAndUnknownNumbersRefused) {
+    // A type given by name or by number is reported by name; a number that names no type is a load error
+    // (the carrier code indexes its tables by the type).
     const std::pair<nlohmann::json, nlohmann::json> cases[] = {
-        {"bulletMachineTray", "bulletMachineTray"}, {2, "mountedGunTray"}, {9, 9}, {-1, -1}};
+        {"bulletMachineTray", "bulletMachineTray"}, {2, "mountedGunTray"}, {9, nullptr}, {-1, nullptr}};
     for (const auto& [written, reported] : cases) {
         const std::filesystem::path scene = _data / "carrier.scene.json";
         nlohmann::json carrier = {{"type", "ProductCarrier"}, {"carrierType", written}};
         nlohmann::json file = {{"name", "carrier"},
                                {"objects", {{{"name", "Carrier"}, {"components", {carrier}}}}}};
         std::ofstream(scene) << file.dump();
-        Result r = Ironkeep("run --scene " + scene.string() + " --seconds 0.1 --data-dir " + _data.string());
+        const std::string run = "run --scene " + scene.string() + " --seconds 0.1 --data-dir " + _data.string();
+        if (reported.is_null()) {
+            Result failed = ik::test::RunCommand(std::string(IRONKEEP_EXE) + " " + run, true);
+            EXPECT_EQ(failed.exitCode, 1) << written;
+            EXPECT_NE(failed.out.find("object 'Carrier', component 'ProductCarrier', field 'carrierType': expected a "
+                                      "value number 0..2, got the number " + written.dump()),
+                      std::string::npos)
+                << failed.out;
+            continue;
+        }
+        Result r = Ironkeep(run);
         ASSERT_EQ(r.exitCode, 0) << written << ": " << r.out;
         const nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
         ASSERT_FALSE(report.is_discarded()) << r.out;

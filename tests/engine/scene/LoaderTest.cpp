@@ -9,7 +9,45 @@
 #endif
 
 namespace ik::test {
+
+enum class Kind { Iron, Bullet, Money };
+
+}  // namespace ik::test
+
+template <>
+struct ik::EnumNames<ik::test::Kind> {
+    static constexpr std::array names{"Iron", "Bullet", "Money"};
+};
+
+namespace ik::test {
 namespace {
+
+TEST(FieldCodecTest, NamedEnumsTakeTheirNamesOrTheirNumbersOnly) {
+    struct Case {
+        const char* json;
+        bool ok;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {R"("Bullet")", true, Kind::Bullet}, {"2", true, Kind::Money},  {"0", true, Kind::Iron},
+        {"3", false, Kind::Iron},            {"-1", false, Kind::Iron}, {R"("Gold")", false, Kind::Iron},
+        {"1.5", false, Kind::Iron},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        LoadContext ctx("k.json");
+        Kind kind = Kind::Iron;
+        FieldCodec<Kind>::Read(Json::parse(c.json), kind, ctx);
+        EXPECT_EQ(ctx.ok(), c.ok) << (ctx.ok() ? "" : ctx.errors[0]);
+        EXPECT_EQ(kind, c.kind);
+    }
+    LoadContext ctx("k.json");
+    Kind kind = Kind::Iron;
+    FieldCodec<Kind>::Read(Json::parse("3"), kind, ctx);
+    ASSERT_EQ(ctx.errors.size(), 1u);
+    EXPECT_EQ(ctx.errors[0], "k.json: expected a value number 0..2, got the number 3");
+    EXPECT_EQ(FieldCodec<Kind>::Write(Kind::Money), Json("Money"));
+}
 
 class LoaderTest : public SceneTest {
 protected:
