@@ -7,16 +7,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "foundation/MathsAndPhysics.h"
 
 namespace ik::Extensions {
 
 Vector3 ThrowVelocity(const Vector3& from, const Vector3& target, float maxHeight, bool sideways) {
-    // Up to the top, then down to the target's height: the two halves of the flight time.
-    const float rise = target.y - from.y;
-    const float time = std::sqrt(2.0f * maxHeight / kThrowGravity) +
-                       std::sqrt(2.0f * (maxHeight - rise) / kThrowGravity);
-    const float x = sideways ? (target.x - from.x) / time : 0.0f;
-    return {x, std::sqrt(2.0f * kThrowGravity * maxHeight), (target.z - from.z) / time};
+    // The same flight as the maths helpers' throw solutions, with gravity pointing down.
+    return sideways ? MathsAndPhysics::Get3DThrowForceFromAtoB(from, target, maxHeight, -kThrowGravity)
+                    : MathsAndPhysics::GetThrowForceFromAtoB(from, target, maxHeight, -kThrowGravity);
 }
 
 void Throw2D(Transform& transform, const Vector3& TargetPosition, float maxHeight) {
