@@ -6,9 +6,12 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/Level.h"
+#include "game/LevelManager.h"
 #include "production/Iron.h"
 #include "production/Stair.h"
 #include "production/StairSingle.h"
@@ -270,6 +273,51 @@ TEST_F(StairTest, WalkingInWhileRidingSendsTheCartHomeAndEndsTheRide) {
     Seconds(4.0f);
     EXPECT_TRUE(cart.CanUse()) << "the cart is home again";
     EXPECT_LT(Distance(cart.transform().position(), cart.startPosition()), 1e-3f);
+}
+
+// The staircase to T1 as the first level ships it: once built, every navigation agent (the hero, helpers and
+// enemies share the level's surface) walks from the ground up onto the tower top; unbuilt steps block the way.
+class ShippedStairTest : public ProductionTest {
+protected:
+    /// Loads level 1 with the first `built` steps of the T1 staircase paid for, and plans a path from the
+    /// ground at its foot to the middle of T1's top.
+    NavMeshPath PathUp(int built) {
+        if (built > 0) {
+            SecuredPrefs::SetString("Stairs0", "{\"paid\":" + std::to_string(built * 6) + ",\"isUnlocked\":false}");
+        }
+        _scene = std::make_unique<Scene>("level1");
+        LoadResult loaded = SceneLoader::LoadScene("levels/level1.scene.json", *_scene);
+        EXPECT_TRUE(loaded.ok()) << (loaded.errors.empty() ? "" : loaded.errors.front());
+        Step(2);
+        EXPECT_EQ(Get<Stair>("Level/StairsT1").BuiltSteps(), built);
+        NavMeshSurface* surface = Get<LevelManager>("Managers").navMeshSurface.Get();
+        NavMeshPath path;
+        if (surface) surface->CalculatePath({20.0f, 0.0f, -1.0f}, {40.0f, 8.0f, 0.0f}, path);
+        return path;
+    }
+};
+
+TEST_F(ShippedStairTest, BuiltStepsLeadFromTheGroundOntoTheTowerTopAndUnbuiltOnesBlock) {
+    struct Case {
+        int built;
+        bool reachesTop;
+    };
+    for (Case c : {Case{10, true}, Case{5, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.built);
+        const NavMeshPath path = PathUp(c.built);
+        ASSERT_FALSE(path.corners.empty());
+        const Vector3 end = path.corners.back();
+        if (c.reachesTop) {
+            EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+            EXPECT_NEAR(end.y, 8.0f, 0.3f);
+            EXPECT_LT(Distance(end, Vector3(40.0f, 8.0f, 0.0f)), 0.5f);
+        } else {
+            EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+            EXPECT_LT(end.y, 8.0f * static_cast<float>(c.built) / 10.0f + 0.5f) << "no higher than the built steps";
+        }
+        _scene.reset();
+        SecuredPrefs::DeleteAll();
+    }
 }
 
 class TowerOpeningTest : public StairTest {};
