@@ -89,6 +89,9 @@ public:
     Character();
     void Awake() override;
 
+    /// An enemy's punch on a character that is neither the hero nor a decoy; only helpers are stunned.
+    virtual void Stun() {}
+
     // ---- accessors ----
     /// Whether the activity operations write their diagnostic lines.
     bool CanLog() const { return _canLog; }

@@ -1,6 +1,7 @@
 #include "characters/CharacterComponents.h"
 
 #include "characters/Character.h"
+#include "characters/Helper.h"
 #include "characters/Player.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -13,6 +14,7 @@ void RegisterCharacterComponents() {
     auto& registry = ComponentRegistry::Instance();
     registry.Register<Character>("Character");
     registry.Register<Player>("Player");
+    registry.Register<Helper>("Helper");
 }
 
 }  // namespace ik

@@ -3,7 +3,7 @@
 
 namespace ik {
 
-/// Registers "Character" and "Player" (safe to call again).
+/// Registers "Character", "Player" and "Helper" (safe to call again).
 void RegisterCharacterComponents();
 
 }  // namespace ik

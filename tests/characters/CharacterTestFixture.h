@@ -44,6 +44,26 @@ protected:
         return *GameManager::instance->player();
     }
 
+    /// A helper template file: the hero's controller, a stack of `capacity`, no navigation agent.
+    std::string HelperTemplate(float checkInterval = 0.5f, int capacity = 4) {
+        json helper = json::parse(R"({
+          "name": "Worker", "id": "worker", "tag": "Helper",
+          "components": [
+            {"type": "Animator", "controller": "controllers/hero.controller.json"},
+            {"type": "Helper", "_model": "#workerModel", "_rightHand": "#workerHand", "_pickaxeModel": "#workerPickaxe",
+             "_maxSpeed": 6, "_walkSpeed": 3, "_rotationSpeed": 10, "_animator": "#worker",
+             "_stackParent": "#workerStack", "_stackDistanceBetweenProducts": 0.3, "emoji": "#workerEmoji"}],
+          "children": [
+            {"name": "Model", "id": "workerModel", "children": [
+              {"name": "Hand", "id": "workerHand", "children": [{"name": "Pickaxe", "id": "workerPickaxe"}]}]},
+            {"name": "Stack", "id": "workerStack", "position": [0, 1, -0.5]},
+            {"name": "Emoji", "id": "workerEmoji", "position": [0, 2.5, 0]}]})");
+        helper["components"][1]["_checkInterval"] = checkInterval;
+        helper["components"][1]["_stackUpgrades"] = {capacity};
+        helper["components"][1]["_stackUpgradePrices"] = {0};
+        return WriteFile("worker" + std::to_string(++_helperTemplates) + ".template.json", helper);
+    }
+
     /// A new product item lying at a place.
     template <class Kind = BulletPack>
     Product& Item(const Vector3& at) {
@@ -59,6 +79,7 @@ protected:
     }
 
     int _items = 0;
+    int _helperTemplates = 0;
 };
 
 }  // namespace ik::test
