@@ -37,6 +37,8 @@ constexpr float kShootDownTurnRate = 10.0f;
 // The health bar's squeeze when it pops up.
 constexpr Vector3 kHealthBarSqueeze{0.15f, 0.15f, 0.15f};
 constexpr float kHealthBarPopTime = 0.15f;
+// How far ahead of the hero, at least, the stick's direction sets the walking destination.
+constexpr float kSteerAhead = 1.0f;
 
 GameManager* Game() { return GameManager::instance.Get(); }
 
@@ -127,7 +129,10 @@ void Player::RotateTarget(const Vector3& deltaPosition, float inputRadius, float
     transform().SetRotation(Slerp(transform().rotation(), LookRotation(direction), t));
 }
 
-float Player::AccelerationStep() const { return Clamp01(_acceleration * Time::deltaTime()); }
+// The speed closes the same share of its gap in the same time at any frame rate.
+float Player::AccelerationStep() const {
+    return 1.0f - std::exp(-std::max(_acceleration, 0.0f) * Time::deltaTime());
+}
 
 float Player::ReleaseAngleTo(const Vector3& ground) const {
     return Angle(GetModel()->forward(), -ground);
@@ -139,10 +144,13 @@ void Player::Move(const Vector3& movement) {
     const float r = Magnitude(ground);
     const Vector3 aim = transform().position() + ground;
 
-    _currentSpeed = Lerp(_currentSpeed, r * _maxSpeed, AccelerationStep());
+    // One goal speed per frame: a loaded hero or one pushing a cart tends to walking speed, any other to the
+    // stick's share of top speed.
+    const bool carrying = GetCurrentStackCount() > 0;
+    const float goal = r * (carrying || isRidingCart ? _walkSpeed : _maxSpeed);
+    _currentSpeed = Lerp(_currentSpeed, goal, AccelerationStep());
     SetAnimationSpeed(1.0f);
 
-    const bool carrying = GetCurrentStackCount() > 0;
     if (!isDigging && !isRidingCart && !isUsingMountedGun && !carrying && !_isClimbingStairs) {
         SetState(_currentSpeed <= _walkSpeed + 1.0f ? PlayerStates::Walk : PlayerStates::Run);
         SetAnimationSpeed(r);
@@ -158,8 +166,6 @@ void Player::Move(const Vector3& movement) {
         SetShootState(ShootStates::WalkWithProduct);
         SetState(PlayerStates::Walk);
         RotateTarget(aim, r, _rotationSpeed);
-        // A loaded hero tends to walking speed.
-        _currentSpeed = Lerp(_currentSpeed, r * _walkSpeed, AccelerationStep());
         SetAnimationSpeed(r);
     }
     if (isDigging) {
@@ -173,7 +179,6 @@ void Player::Move(const Vector3& movement) {
     }
     if (isRidingCart) {
         RotateTarget(aim, r, _rideRotationSpeed);
-        _currentSpeed = Lerp(_currentSpeed, r * _walkSpeed, AccelerationStep());
         SetAnimationSpeed(r);
     }
     if (isUsingMountedGun) {
@@ -185,9 +190,12 @@ void Player::Move(const Vector3& movement) {
         }
     }
     if (NavMeshAgent* agent = ActiveAgent()) {
+        // The crowd slows an agent down within two radii of the end of its path: the destination lies beyond
+        // that in the stick's direction, so the agent walks at the speed set, however short the deflection.
+        const float ahead = std::max(kSteerAhead, 2.5f * agent->radius());
         agent->SetSpeed(_currentSpeed);
         agent->SetStopped(false);
-        agent->SetDestination(aim);
+        agent->SetDestination(transform().position() + (r > 0.0f ? ground / r * ahead : vec3::zero));
     }
 }
 

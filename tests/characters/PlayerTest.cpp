@@ -118,31 +118,74 @@ TEST_F(PlayerTest, TheHeroRunsAboveWalkingSpeedPlusOneAndWalksAtOrBelowIt) {
     }
 }
 
-TEST_F(PlayerTest, ALoadedHeroWalksAndIsHeldBackTowardsWalkingSpeed) {
+TEST_F(PlayerTest, ALoadedHeroWalksAndIsHeldBackToWalkingSpeed) {
     struct Case {
         float acceleration;
         float dt;
     };
-    for (Case c : {Case{8.0f, kFrame}, Case{60.0f, kFrame}}) {
-        SCOPED_TRACE(testing::Message() << "acceleration " << c.acceleration);
+    for (Case c : {Case{8.0f, kFrame}, Case{60.0f, kFrame}, Case{8.0f, 1.0f / 30.0f}, Case{8.0f, 1.0f / 120.0f}}) {
+        SCOPED_TRACE(testing::Message() << "acceleration " << c.acceleration << ", frame " << c.dt);
         LevelOptions o;
         o.player = {{"_acceleration", c.acceleration}};
         Player& hero = StartWith(json::array({Carrier("Bullets", 4, 4, {3, 0, 0}, {{"_saveIndex", 1}})}), o);
         ProductCarrier& bullets = Get<ProductCarrier>("Bullets");
         Fill(bullets, 2);
         hero.CollectProduct(&bullets);
-        Hold(hero, {0.0f, 1.0f}, 240, c.dt);
-        // Two steps a frame, towards top speed and then towards walking speed, settle where they balance.
-        const float a = std::min(c.acceleration * c.dt, 1.0f);
-        const float settled = ((1.0f - a) * hero.GetRunSpeed() + hero.GetWalkSpeed()) / (2.0f - a);
-        EXPECT_NEAR(hero.currentSpeed(), settled, 1e-3f);
-        EXPECT_LT(hero.currentSpeed(), hero.GetRunSpeed());
+        Hold(hero, {0.0f, 1.0f}, static_cast<int>(std::lround(4.0f / c.dt)), c.dt);
+        EXPECT_NEAR(hero.currentSpeed(), hero.GetWalkSpeed(), 1e-3f) << "walking speed, whatever the frame rate";
         EXPECT_EQ(hero.movementState(), States::Walk);
         EXPECT_EQ(hero.shootState(), Character::ShootStates::WalkWithProduct);
         EXPECT_EQ(hero.GetAnimator()->GetLayerWeight(Character::kCarryingLayer), 1.0f);
         hero.Stop();
         EXPECT_EQ(hero.shootState(), Character::ShootStates::WalkWithProductIdle);
         EXPECT_EQ(hero.currentSpeed(), 0.0f);
+    }
+}
+
+// The shipped hero on open ground: the distance he covers in a given time is the stick's deflection times
+// his top speed (times walking speed while loaded), however short the deflection and whatever the frame rate.
+class PlayerWalkTest : public PlayerTest {
+protected:
+    Player& OnGround() {
+        LevelOptions o;
+        o.inputManager = false;
+        json level = LevelJson(o);
+        level["objects"][0]["components"][0]["_playerPrefab"] = "templates/hero.template.json";
+        level["objects"][0]["components"].push_back(
+            json::parse(R"({"type": "NavMeshSurface", "_agentRadius": 0.35, "_agentHeight": 1.8,
+                "_agentMaxClimb": 0.5, "_agentMaxSlope": 40, "_cellSize": 0.15, "_cellHeight": 0.1})"));
+        level["objects"].push_back(json::parse(R"({"name": "Ground", "position": [0, -0.5, 0],
+            "components": [{"type": "NavMeshSource", "_size": [80, 1, 80]}]})"));
+        level["objects"].push_back(Carrier("Bullets", 4, 4, {-3, 0, 0}, {{"_saveIndex", 1}}));
+        Load(level);
+        Step(2);
+        return *GameManager::instance->player();
+    }
+};
+
+TEST_F(PlayerWalkTest, DistanceOverTimeIsTheStickTimesTopSpeedOrWalkingSpeedWhenLoaded) {
+    struct Case {
+        float stick;
+        bool loaded;
+    };
+    for (float dt : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f}) {
+        for (Case c : {Case{1.0f, false}, Case{0.5f, false}, Case{0.2f, false}, Case{1.0f, true}, Case{0.5f, true}}) {
+            SCOPED_TRACE(testing::Message() << "frame " << dt << ", stick " << c.stick << (c.loaded ? ", loaded" : ""));
+            Player& hero = OnGround();
+            if (c.loaded) {
+                ProductCarrier& bullets = Get<ProductCarrier>("Bullets");
+                Fill(bullets, 2);
+                hero.CollectProduct(&bullets);
+                ASSERT_GT(hero.GetCurrentStackCount(), 0);
+            }
+            const float expected = c.stick * (c.loaded ? hero.GetWalkSpeed() : hero.GetRunSpeed());
+            Hold(hero, {0.0f, c.stick}, static_cast<int>(std::lround(1.5f / dt)), dt);  // up to speed
+            const Vector3 from = hero.transform().position();
+            Hold(hero, {0.0f, c.stick}, static_cast<int>(std::lround(2.0f / dt)), dt);
+            const Vector3 moved = hero.transform().position() - from;
+            EXPECT_NEAR(moved.z / 2.0f, expected, 0.02f * expected);
+            EXPECT_NEAR(moved.x, 0.0f, 0.05f);
+        }
     }
 }
 

@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(ProductionScriptTest, DiggingRidingAndDeliveringFeedsTheGunTray) {
-    const nlohmann::json report = Play("production_chain.jsonl", 20.0);
+    const nlohmann::json report = Play("production_chain.jsonl", 21.0);
     ASSERT_TRUE(report.contains("carriers")) << report.dump();
     const nlohmann::json* cart = Find(report["carriers"], "ironCart");
     const nlohmann::json* gunTray = Find(report["carriers"], "mountedGunTray");
