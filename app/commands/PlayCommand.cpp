@@ -1,18 +1,21 @@
 // ironkeep play: the windowed game. Opens a window on a scene (the first level unless one is given) and plays
 // it; with --screenshot it writes a PNG after --frames frames and exits; with --record it writes the session
-// as an input script that `ironkeep run --input` replays.
+// as an input script that `ironkeep run --input` replays, and with --input it plays such a script instead of
+// live input. Frames are capped at --fps (60 by default).
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/Command.h"
 #include "app/GameSetup.h"
 #include "engine/render/PlayLoop.h"
 #include "engine/scene/Asset.h"
 #include "game/InputRecorder.h"
+#include "game/InputScript.h"
 
 namespace {
 
-int Play(ik::PlayLoop::Options o, const std::string& record) {
+int Play(ik::PlayLoop::Options o, const std::string& record, const std::string& input) {
     ik::app::RegisterAllComponents();
     if (o.scene.empty()) o.scene = ik::app::DefaultScenePath();
     if (!std::filesystem::exists(o.scene) && !std::filesystem::exists(ik::Assets::Resolve(o.scene))) {
@@ -26,6 +29,20 @@ int Play(ik::PlayLoop::Options o, const std::string& record) {
     if (o.frames < 0) {
         ik::app::PrintError("--frames must be 0 or more");
         return 2;
+    }
+    if (o.fps < 0.0 || o.fps > 1000.0) {
+        ik::app::PrintError("--fps must be between 0 (uncapped) and 1000");
+        return 2;
+    }
+    if (!input.empty()) {
+        std::string error;
+        std::optional<ik::InputScript> loaded = ik::InputScript::Load(input, error);
+        if (!loaded) {
+            ik::app::PrintError("--input: " + error);
+            return 2;
+        }
+        auto script = std::make_shared<ik::InputScript>(std::move(*loaded));
+        o.beforeStep = [script](ik::Scene& s, float dt) { script->Feed(s, dt); };
     }
     if (!record.empty()) {
         auto recorder = std::make_shared<ik::InputRecorder>(record);
@@ -45,6 +62,7 @@ const ik::app::CommandRegistration kPlay{
     15, [](CLI::App& root) {
         auto o = std::make_shared<ik::PlayLoop::Options>();
         auto record = std::make_shared<std::string>();
+        auto input = std::make_shared<std::string>();
         CLI::App* sub = root.add_subcommand("play", "Play a scene in a window");
         sub->add_option("--scene", o->scene, "Scene file (default: the first level)");
         sub->add_option("--data-dir", o->dataDir, "Folder of the saved-progress store");
@@ -55,8 +73,12 @@ const ik::app::CommandRegistration kPlay{
         sub->add_option("--frames", o->frames,
                         "Frames to run before the screenshot or exit (default 30 with --screenshot)");
         sub->add_option("--record", *record, "Write the session's stick and keys as an input script");
+        sub->add_option("--input", *input, "Play this input script instead of live input");
+        sub->add_option("--fps", o->fps, "Frame-rate cap, 0 for none (a screenshot is never capped)")
+            ->capture_default_str();
+        sub->add_flag("--overlay", o->overlay, "Show the frame-time overlay (F3) from the start");
         sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
-        sub->callback([o, record] { ik::app::SetExitCode(Play(*o, *record)); });
+        sub->callback([o, record, input] { ik::app::SetExitCode(Play(*o, *record, *input)); });
     }};
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
-// The frame-time overlay (F3): frames per second, the mean and worst frame of the last two seconds, a plot of
-// recent frame times and what the renderer drew.
+// The frame-time overlay (F3): frames per second, the mean and worst frame of the last two seconds, the
+// game thread's own work per frame (everything but the wait for the next frame), a plot of recent frame times
+// and what the renderer drew. It sits at the left edge below the HUD's top row, in a small font scaled with
+// the window, so that it fits a 540 px wide window.
 #include <array>
 
 namespace ik {
@@ -13,6 +15,10 @@ class FrameTimeOverlay {
 
     /// Records one frame's length in seconds.
     void AddFrame(float seconds);
+    /// Records how long the game thread worked on one frame (before waiting for the next), in seconds.
+    void AddWork(float seconds);
+    /// Mean work per frame in seconds over the recorded frames.
+    float meanWork() const;
     /// Mean frame time in seconds over the recorded frames.
     float meanFrame() const;
     /// Longest recorded frame in seconds.
@@ -25,6 +31,9 @@ class FrameTimeOverlay {
     std::array<float, kFrames> _times{};
     int _next = 0;
     int _count = 0;
+    std::array<float, kFrames> _work{};
+    int _nextWork = 0;
+    int _workCount = 0;
 };
 
 }  // namespace ik

@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceFacts.h"
 #include "engine/platform/EventPump.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/SdlAudioOutput.h"
 #include "engine/platform/Window.h"
 #include "engine/render/AppLifecycle.h"
@@ -60,19 +61,24 @@ int PlayLoop::Run(const Options& o, std::string& error) {
     }
 
     AppLifecycle lifecycle(sound);
+    // A screenshot runs its frames as fast as it can; play keeps to the frame rate.
+    FramePacer pacer(capture ? 0.0 : o.fps, wo.vsync);
     auto last = std::chrono::steady_clock::now();
     for (int frame = 0; code == 0; ++frame) {
+        const auto frameStart = std::chrono::steady_clock::now();
         const EventPump::Result events = pump.Pump();
         if (events.resized) DeviceFacts::ApplyScreen(*window);
         if (events.pauseChanged) lifecycle.SetPaused(events.paused);
         if (events.quit) break;
         if (Input::GetKeyDown(KeyCode::F3)) renderer->overlay().visible = !renderer->overlay().visible;
+        if (frame == 0 && o.overlay) renderer->overlay().visible = true;
 
         const auto now = std::chrono::steady_clock::now();
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
         // A long stall (a dragged window, a breakpoint) is not replayed as one huge step.
         const float dt = capture ? 1.0f / 60.0f : std::clamp(real, 0.0f, 0.1f);
+        if (o.beforeStep && SceneManager::Active()) o.beforeStep(*SceneManager::Active(), dt);
         SceneManager::Tick(dt);
         if (o.afterStep && SceneManager::Active()) o.afterStep(*SceneManager::Active());
         if (!renderer->TakeRendered()) renderer->RenderEmpty();
@@ -88,6 +94,9 @@ int PlayLoop::Run(const Options& o, std::string& error) {
             break;
         }
         window->Swap();
+        const auto shown = std::chrono::steady_clock::now();
+        renderer->overlay().AddWork(std::chrono::duration<float>(shown - frameStart).count());
+        FramePacer::WaitUntil(pacer.FrameShown(shown));
     }
 
     lifecycle.SetPaused(true);

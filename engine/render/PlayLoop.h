@@ -5,8 +5,9 @@
 //
 // Leaving the foreground (minimised, out of focus) and closing both pause the game: components get
 // OnApplicationPause(true), the preference store is saved and sound stops; coming back sends
-// OnApplicationPause(false) and sound resumes. With a screenshot the frame time is a fixed 1/60 s and
-// vertical sync is off, so the picture depends only on the scene and the seed.
+// OnApplicationPause(false) and sound resumes. Frames are held to `fps` (vertical sync where the display
+// gives it, else a limiter). With a screenshot the frame time is a fixed 1/60 s, vertical sync is off and
+// frames are not paced, so the picture depends only on the scene and the seed.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,11 @@ class PlayLoop {
         int height = 960;
         std::string screenshot;  ///< PNG file to write after `frames` frames, then exit
         int frames = 0;          ///< frames to run (0: until the window closes)
+        double fps = 60.0;       ///< frame-rate cap (0: uncapped); a screenshot is never paced
+        bool overlay = false;    ///< show the frame-time overlay from the first frame
+        /// Called with the scene and the frame time before every step, after the window's events are read
+        /// (an input script replacing live input hooks in here).
+        std::function<void(Scene&, float)> beforeStep;
         /// Called with the scene after every step (the session recorder hooks in here).
         std::function<void(Scene&)> afterStep;
     };
