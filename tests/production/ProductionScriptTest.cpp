@@ -77,6 +77,12 @@ TEST_F(ProductionScriptTest, DiggingRidingAndDeliveringFeedsTheGunTray) {
 TEST_F(ProductionScriptTest, EnoughIronBuysTheStaircaseAndUnlocksTheTower) {
     Result set = Ironkeep("prefs --data-dir " + _data.string() + " set CurrentIron 200 --type int");
     ASSERT_EQ(set.exitCode, 0) << set.out;
+    // The staircase shows once the tutorial is over.
+    for (int step = 0; step < 9; ++step) {
+        Result done = Ironkeep("prefs --data-dir " + _data.string() + " set Tutorial" + std::to_string(step) +
+                               " true --type bool");
+        ASSERT_EQ(done.exitCode, 0) << done.out;
+    }
     const nlohmann::json report = Play("buy_stairs.jsonl", 14.0);
     ASSERT_TRUE(report.contains("stairs")) << report.dump();
     ASSERT_FALSE(report["stairs"].empty());
