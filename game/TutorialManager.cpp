@@ -1,12 +1,15 @@
 #include "game/TutorialManager.h"
 
 #include "characters/Player.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
 #include "game/GameManager.h"
+#include "game/Level.h"
+#include "game/LevelManager.h"
 #include "game/PhaseManager.h"
 #include "production/AddHelper.h"
 #include "production/InteractionArea.h"
@@ -118,7 +121,13 @@ void TutorialManager::SetClosedDuringTutorial(bool open) {
     for (const Ref<InteractionArea>& area : _upgradeAreas) {
         if (InteractionArea* a = area.Get()) a->gameObject().SetActive(open);
     }
-    if (GameObject* stair = _stair.Get()) stair->SetActive(open);
+    GameObject* stair = _stair.Get();
+    if (!stair || stair->activeSelf() == open) return;
+    stair->SetActive(open);
+    // The staircase's treads are walkable ground: the surface is built again without (or with) them, so that a
+    // hidden staircase is no free way up.
+    LevelManager* levels = LevelManager::instance.Get();
+    if (NavMeshSurface* surface = levels ? levels->navMeshSurface.Get() : nullptr) surface->BuildNavMesh();
 }
 
 void TutorialManager::PrepareUpgradeStep() {

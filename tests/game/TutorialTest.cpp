@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "characters/Player.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/scene/SceneLoader.h"
 #include "foundation/SecuredPrefs.h"
 #include "game/GameManager.h"
+#include "game/Level.h"
+#include "game/LevelManager.h"
 #include "game/PhaseManager.h"
 #include "game/TutorialManager.h"
 #include "production/ProductCarrier.h"
@@ -353,6 +357,25 @@ TEST_F(TutorialTest, AListWithAnEntryForTheLastStepSavesItDoneAsWell) {
     TutorialManager& second = StartLevel({}, true);
     EXPECT_TRUE(second.AllTutorialsDone());
     EXPECT_THAT(Opened(), testing::Each(true));
+}
+
+TEST_F(TutorialTest, OnTheFirstLevelTheHiddenStaircaseIsNoWayUpAndTheShownOneIsBuiltAsPaid) {
+    // The whole staircase paid for: hidden during the tutorial, it leads nowhere; once shown, up to T1's top.
+    for (bool tutorialDone : {false, true}) {
+        SCOPED_TRACE(tutorialDone ? "after the tutorial" : "during the tutorial");
+        PlayerPrefs::Default().DeleteAll();
+        SecuredPrefs::SetString("Stairs0", R"({"paid":60,"isUnlocked":false})");
+        if (tutorialDone) SaveDone(9);
+        _scene = std::make_unique<Scene>("level1");
+        ASSERT_TRUE(SceneLoader::LoadScene("levels/level1.scene.json", *_scene).ok());
+        Step(2);
+        EXPECT_EQ(Object("Level/StairsT1").activeSelf(), tutorialDone);
+        NavMeshPath path;
+        Get<LevelManager>("Managers").navMeshSurface->CalculatePath({20.0f, 0.0f, -1.0f}, {40.0f, 8.0f, 0.0f}, path);
+        ASSERT_FALSE(path.corners.empty());
+        EXPECT_EQ(path.status, tutorialDone ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial);
+        EXPECT_EQ(path.corners.back().y > 7.5f, tutorialDone);
+    }
 }
 
 }  // namespace

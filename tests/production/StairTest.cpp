@@ -285,6 +285,8 @@ protected:
         if (built > 0) {
             SecuredPrefs::SetString("Stairs0", "{\"paid\":" + std::to_string(built * 6) + ",\"isUnlocked\":false}");
         }
+        // The staircase shows once the tutorial is over.
+        for (int step = 0; step < 9; ++step) SecuredPrefs::SetBool("Tutorial" + std::to_string(step), true);
         _scene = std::make_unique<Scene>("level1");
         LoadResult loaded = SceneLoader::LoadScene("levels/level1.scene.json", *_scene);
         EXPECT_TRUE(loaded.ok()) << (loaded.errors.empty() ? "" : loaded.errors.front());
