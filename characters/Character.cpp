@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "characters/LevelInPlay.h"
 #include "characters/Player.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -10,7 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
-#include "game/GameManager.h"
+#include "gamecore/Economy.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
 
@@ -195,8 +196,8 @@ void Character::CollectProduct(ProductCarrier* carrier) {
     const bool moneyTray = carrier->IsMoneyTray();
     if (GetAvailableStockCount() <= 0 && !moneyTray) return;
     const int amount = moneyTray ? carrier->GetCurrentStock() : GetAvailableStockCount();
-    GameManager* game = GameManager::instance.Get();
-    Player* hero = game ? game->player() : nullptr;
+    LevelInPlay* level = LevelInPlay::Current();
+    Player* hero = level ? level->hero() : nullptr;
     for (Product* product : carrier->TakeProducts(amount)) {
         LogActivity("Collecting products");
         if (moneyTray) {
@@ -304,7 +305,7 @@ int32_t Character::GetUpgradePrice() const {
 
 void Character::UpgradeStack() {
     if (!CanUpgradeStack()) return;
-    if (GameManager* game = GameManager::instance.Get()) game->PurchaseMoney(GetUpgradePrice());
+    if (Economy* economy = Economy::Current()) economy->PurchaseMoney(GetUpgradePrice());
     _stackUpgradeIndex += 1;
     if (ParticleSystem* particle = _upgradeParticle.Get()) particle->Play();
     if (_isPlayer) Save();

@@ -12,7 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Transform.h"
-#include "game/GameManager.h"
+#include "gamecore/Economy.h"
 #include "production/Producer.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
@@ -137,8 +137,8 @@ void Character::OnBulletMachineStart(GameObject* target) {
         // A tray past its level's limit (runs that overlapped) is full: a negative count would credit iron.
         const int k = std::max(tray->AvailableStockCount(), 0);
         const int c = ridden->GetCurrentStock();
-        if (GameManager* game = GameManager::instance.Get()) {
-            game->PurchaseIron(std::min(k, c) * game->GetIronPerProduct());
+        if (Economy* economy = Economy::Current()) {
+            economy->PurchaseIron(std::min(k, c) * economy->GetIronPerProduct());
         }
         machine->GiveIngredients(ridden->TakeProducts(k), false);
     }

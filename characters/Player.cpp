@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "characters/LevelInPlay.h"
 #include "combat/Bullet.h"
 #include "combat/CanShootArea.h"
 #include "combat/Enemy.h"
@@ -21,9 +22,6 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 #include "foundation/MathsAndPhysics.h"
-#include "game/GameManager.h"
-#include "game/Level.h"
-#include "game/UIManager.h"
 #include "production/Producer.h"
 #include "production/ProductCarrier.h"
 
@@ -40,7 +38,7 @@ constexpr float kHealthBarPopTime = 0.15f;
 // How far ahead of the hero, at least, the stick's direction sets the walking destination.
 constexpr float kSteerAhead = 1.0f;
 
-GameManager* Game() { return GameManager::instance.Get(); }
+LevelInPlay* Game() { return LevelInPlay::Current(); }
 
 }  // namespace
 
@@ -98,9 +96,7 @@ void Player::ShowHealthBar() {
 
 void Player::Death() {
     _isDeath = true;
-    if (GameManager* game = Game()) {
-        if (UIManager* ui = game->uiManager()) ui->OnFail();
-    }
+    died.Emit(*this);
     canMove = false;
     if (Tower* tower = CurrentTower()) tower->RemoveCharacter(this);
     SetState(PlayerStates::Idle);
@@ -110,15 +106,14 @@ void Player::Death() {
 void Player::Respawn() {
     _isDeath = false;
     SetHealth(kMaxHealth);
-    if (GameManager* game = Game()) game->InitPlayer();
+    if (LevelInPlay* game = Game()) game->ResetHero();
     canMove = true;
     if (Tower* tower = CurrentTower()) tower->AddCharacter(this);
 }
 
 Tower* Player::CurrentTower() const {
-    GameManager* game = Game();
-    Level* level = game ? game->CurrentLevel() : nullptr;
-    return level ? level->currentTower.Get() : nullptr;
+    LevelInPlay* game = Game();
+    return game ? game->CurrentTower() : nullptr;
 }
 
 // ---- movement -----------------------------------------------------------------------------------------------
@@ -261,8 +256,8 @@ void Player::ShootNormal() {
         if (Transform* muzzle = _bulletParent.Get()) muzzle->LookAt(enemy->GetTarget()->position());
         RotateTarget(enemy->transform().position(), 1.0f, _rotationSpeed);
         SetShootState(ShootStates::normal);
-        GameManager* game = Game();
-        if (Animator* animator = GetAnimator()) animator->SetFloat("Speed", game && game->isCreative ? 4.0f : 1.0f);
+        LevelInPlay* game = Game();
+        if (Animator* animator = GetAnimator()) animator->SetFloat("Speed", game && game->isCreative() ? 4.0f : 1.0f);
         SetLayerWeight(kShootingLayer, 1.0f);
         if (_canNormalShoot) {
             _canNormalShoot = false;
@@ -302,8 +297,8 @@ void Player::ShootDown() {
     canShoot = true;
     if (Transform* muzzle = _downBulletParent.Get()) muzzle->LookAt(enemy->GetTargetUpper()->position());
     SetShootState(ShootStates::down);
-    GameManager* game = Game();
-    if (Animator* animator = GetAnimator()) animator->SetFloat("Speed", game && game->isCreative ? 4.0f : 1.0f);
+    LevelInPlay* game = Game();
+    if (Animator* animator = GetAnimator()) animator->SetFloat("Speed", game && game->isCreative() ? 4.0f : 1.0f);
 }
 
 void Player::StartShoot(bool isNormal) {

@@ -6,6 +6,7 @@
 
 #include "characters/Character.h"
 #include "engine/scene/Template.h"
+#include "foundation/Signal.h"
 
 namespace ik {
 
@@ -24,6 +25,9 @@ public:
     bool isNormalShoot = false;
     /// A target exists, so the shooting animation's events may fire bullets.
     bool canShoot = false;
+
+    /// Announced when the hero dies (the HUD shows the fail screen and its countdown).
+    inline static Signal<Player&> died;
 
     Player();
     void Start() override;

@@ -5,7 +5,7 @@
 #include "combat/Tower.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/PhaseManager.h"
+#include "gamecore/PhaseTable.h"
 
 namespace ik {
 
@@ -34,7 +34,7 @@ void Enemy::TakeDamage(MountedGun* mountedGun, Player* player, float damage) {
 }
 
 void Enemy::Death() {
-    if (PhaseManager* phases = PhaseManager::instance.Get()) phases->IncreaseTotalKilledEnemy();
+    if (PhaseTables* phases = PhaseTables::Current()) phases->IncreaseTotalKilledEnemy();
     _canAttack = false;
     _isDeath = true;
     if (Tower* tower = _tower.Get()) {

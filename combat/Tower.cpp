@@ -58,9 +58,9 @@ void Tower::RemoveCharacter(Character* character) { RemoveFirst(_characters, cha
 
 ProductCarrier* Tower::GetCarrier() const { return _mountedGunTray.Get(); }
 
-void Tower::SetState(const PhaseManager::State* state) {
-    PhaseManager* phases = PhaseManager::instance.Get();
-    _stateOwner = phases;
+void Tower::SetState(const PhaseState* state) {
+    PhaseTables* phases = PhaseTables::Current();
+    _stateOwner = phases ? phases->holder() : nullptr;
     if (phases && state == &phases->GetActiveState()) {
         _currentState = StateKind::Active;
     } else if (phases && state == &phases->GetDeactiveState()) {
@@ -70,9 +70,10 @@ void Tower::SetState(const PhaseManager::State* state) {
     }
 }
 
-const PhaseManager::State* Tower::GetCurrentState() const {
-    PhaseManager* phases = _stateOwner.Get();
-    if (!phases) return nullptr;
+const PhaseState* Tower::GetCurrentState() const {
+    // The holder of the tables is the one phase manager in play for as long as it lives.
+    PhaseTables* phases = _stateOwner ? PhaseTables::Current() : nullptr;
+    if (!phases || phases->holder() != _stateOwner.Get()) return nullptr;
     switch (_currentState) {
         case StateKind::Active: return &phases->GetActiveState();
         case StateKind::Deactive: return &phases->GetDeactiveState();

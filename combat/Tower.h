@@ -8,7 +8,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
 #include "engine/tween/Tween.h"
-#include "game/PhaseManager.h"
+#include "gamecore/PhaseTable.h"
 
 namespace ik {
 
@@ -63,9 +63,9 @@ public:
     /// The tray that feeds the tower's mounted gun.
     ProductCarrier* GetCarrier() const;
     /// Sets the phase table in force: one of the phase manager's two tables (compared by identity), or none.
-    void SetState(const PhaseManager::State* state);
+    void SetState(const PhaseState* state);
     /// The phase table in force, or null.
-    const PhaseManager::State* GetCurrentState() const;
+    const PhaseState* GetCurrentState() const;
 
     /// The preference key of the unlocked flag: "isUnlocked" followed by the tower id.
     std::string UnlockedKey() const;
@@ -102,7 +102,7 @@ private:
     Ref<Transform> _playerStart;
     std::vector<Ref<Character>> _characters;
     // The table in force, held as which of the phase manager's tables it is.
-    Ref<PhaseManager> _stateOwner;
+    Ref<Component> _stateOwner;
     StateKind _currentState = StateKind::None;
     Ref<ProductCarrier> _mountedGunTray;
     Tween _openTween;

@@ -14,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "foundation/SecuredPrefs.h"
 #include "game/CameraManager.h"
+#include "game/GameServices.h"
 #include "game/InputManager.h"
 #include "game/Level.h"
 #include "game/LevelList.h"
@@ -27,34 +28,24 @@
 
 namespace ik {
 
-// ---- the purchase record ------------------------------------------------------------------------------------
-
-std::string GameManager::Purchase::ToJson() const {
-    return std::string("{\"paid\":") + std::to_string(paid) + ",\"isUnlocked\":" + (isUnlocked ? "true" : "false") +
-           "}";
-}
-
-bool GameManager::Purchase::FromJson(std::string_view text, Purchase& out) {
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
-    Purchase read = out;
-    if (auto it = j.find("paid"); it != j.end()) {
-        if (!it->is_number_integer()) return false;
-        read.paid = it->get<int32_t>();
-    }
-    if (auto it = j.find("isUnlocked"); it != j.end()) {
-        if (!it->is_boolean()) return false;
-        read.isUnlocked = it->get<bool>();
-    }
-    out = read;
-    return true;
-}
-
-void GameManager::Purchase::Declare(Declaration<Purchase>& d) {
-    d.Field("paid", &Purchase::paid).Field("isUnlocked", &Purchase::isUnlocked);
-}
-
 // ---- creation and start -------------------------------------------------------------------------------------
+
+namespace {
+// The carrier whose upgrade panel is open is the one the buy button upgrades. Connected once; each call goes
+// to the game manager in play.
+void ObserveCarrierPanels() {
+    static const bool connected = [] {
+        ProductCarrier::panelOpened.Connect([](ProductCarrier& carrier, ProductCarrier::CarrierTypes) {
+            if (GameManager* game = GameManager::instance.Get()) game->currentProductCarrier = &carrier;
+        });
+        ProductCarrier::panelClosed.Connect([] {
+            if (GameManager* game = GameManager::instance.Get()) game->currentProductCarrier.Reset();
+        });
+        return true;
+    }();
+    (void)connected;
+}
+}  // namespace
 
 void GameManager::Awake() { Register(); }
 
@@ -66,6 +57,8 @@ void GameManager::Register() {
         return;
     }
     instance = this;
+    ProvideGameServices();
+    ObserveCarrierPanels();
     _levelManager = GetComponent<LevelManager>();
     _phaseManager = GetComponent<PhaseManager>();
     _uiManager = GetComponent<UIManager>();

@@ -9,6 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
 #include "engine/scene/Template.h"
+#include "gamecore/Purchase.h"
 
 namespace ik {
 
@@ -27,19 +28,7 @@ class UIManager;
 class GameManager : public Component {
 public:
     /// Progress of a purchase paid in instalments (a staircase or a helper station).
-    struct Purchase {
-        /// Amount paid so far.
-        int32_t paid = 0;
-        /// The purchase is complete.
-        bool isUnlocked = false;
-
-        /// The compact JSON text the record is saved as: {"paid":N,"isUnlocked":B}.
-        std::string ToJson() const;
-        /// Reads a saved text; false (and the record unchanged) when it is not such a record.
-        static bool FromJson(std::string_view text, Purchase& out);
-        /// Scene-file fields of the record.
-        static void Declare(Declaration<Purchase>& d);
-    };
+    using Purchase = ik::Purchase;
 
     /// Preference keys of the two counters.
     static constexpr std::string_view kMoneyKey = "CurrentMoney";

@@ -4,6 +4,7 @@
 #include "engine/input/OnScreenJoystick.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/GameServices.h"
 
 namespace ik {
 
@@ -13,6 +14,7 @@ void InputManager::Awake() {
         return;
     }
     instance = this;
+    ProvideGameServices();
 }
 
 void InputManager::OnDestroy() {

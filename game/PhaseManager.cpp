@@ -5,16 +5,9 @@
 #include "engine/scene/Scene.h"
 #include "foundation/SecuredPrefs.h"
 #include "game/GameManager.h"
+#include "game/GameServices.h"
 
 namespace ik {
-
-void PhaseManager::Phase::Declare(Declaration<Phase>& d) {
-    d.Field("leftEnemyCount", &Phase::leftEnemyCount)
-        .Field("rightEnemyCount", &Phase::rightEnemyCount)
-        .Field("delay", &Phase::delay);
-}
-
-void PhaseManager::State::Declare(Declaration<State>& d) { d.Field("phases", &State::phases); }
 
 PhaseManager* PhaseManager::Registered(Scene* scene) {
     if (PhaseManager* registered = instance.Get()) return registered;
@@ -37,6 +30,7 @@ void PhaseManager::Register() {
         return;
     }
     instance = this;
+    ProvideGameServices();
     _enemyManager = GetComponent<EnemyManager>();
     _gameManager = GetComponent<GameManager>();
 }

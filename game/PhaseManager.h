@@ -7,6 +7,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
+#include "gamecore/PhaseTable.h"
 
 namespace ik {
 
@@ -17,23 +18,9 @@ class GameManager;
 class PhaseManager : public Component {
 public:
     /// One row of a phase table.
-    struct Phase {
-        /// Enemies created on the tower's left side per wave.
-        int32_t leftEnemyCount = 0;
-        /// Enemies created on the tower's right side per wave.
-        int32_t rightEnemyCount = 0;
-        /// Length of one cycle of the tower's phase loop, in seconds.
-        float delay = 0.0f;
-        /// Scene-file fields.
-        static void Declare(Declaration<Phase>& d);
-    };
+    using Phase = ik::Phase;
     /// A phase table, one row per upgrade level of a tower's mounted-gun tray.
-    struct State {
-        /// The rows, indexed by the tray's upgrade index.
-        std::vector<Phase> phases;
-        /// Scene-file fields.
-        static void Declare(Declaration<State>& d);
-    };
+    using State = ik::PhaseState;
 
     /// Preference key of the kill count.
     static constexpr std::string_view kKilledKey = "TotalKilledEnemyCount";

@@ -18,6 +18,33 @@ void Show(const Ref<GameObject>& object, bool shown) {
 void Write(const Ref<Text>& text, std::string value) {
     if (Text* t = text.Get()) t->SetText(std::move(value));
 }
+
+// The HUD observes the carriers' upgrade areas and the hero: a panel opens for a carrier, the panels close,
+// the fail screen shows when the hero dies. Connected once; each call goes to the HUD in play.
+void ObserveGameplay() {
+    static const bool connected = [] {
+        ProductCarrier::panelOpened.Connect([](ProductCarrier& carrier, ProductCarrier::CarrierTypes panel) {
+            UIManager* ui = UIManager::instance.Get();
+            if (!ui) return;
+            switch (panel) {
+                case ProductCarrier::CarrierTypes::ironCart: ui->OnCartUpgrade(); break;
+                case ProductCarrier::CarrierTypes::bulletMachineTray: ui->OnBulletUpgrade(); break;
+                case ProductCarrier::CarrierTypes::mountedGunTray: ui->OnMountedUpgrade(); break;
+            }
+            ui->SetButton(&carrier);
+        });
+        ProductCarrier::panelClosed.Connect([] {
+            if (UIManager* ui = UIManager::instance.Get()) ui->CloseAll();
+        });
+        // The fail screen belongs to the HUD beside the game manager, which respawns the hero when it ends.
+        Player::died.Connect([](Player&) {
+            GameManager* game = GameManager::instance.Get();
+            if (UIManager* ui = game ? game->uiManager() : nullptr) ui->OnFail();
+        });
+        return true;
+    }();
+    (void)connected;
+}
 }  // namespace
 
 void UIManager::Awake() {
@@ -26,6 +53,7 @@ void UIManager::Awake() {
         return;
     }
     instance = this;
+    ObserveGameplay();
 }
 
 void UIManager::OnDestroy() {

@@ -1,5 +1,6 @@
 #include "production/AddHelper.h"
 
+#include "characters/LevelInPlay.h"
 #include "combat/MountedGun.h"
 #include "combat/Tower.h"
 #include "engine/core/Log.h"
@@ -10,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundation/SecuredPrefs.h"
-#include "game/Level.h"
+#include "gamecore/Economy.h"
 
 namespace ik {
 
@@ -18,7 +19,7 @@ namespace ik {
 
 // One payment per stay: the ring stays full (and the stay under way) until the hero moves or leaves.
 void AddHelper::OnRingFull() {
-    GameManager* game = GameManager::instance.Get();
+    Economy* game = Economy::Current();
     if (!game) return;
     const int32_t owed = std::max(_price - _purchase.paid, 0);
     const int32_t amount = game->RequestMoney(owed);
@@ -52,9 +53,8 @@ void AddHelper::NewHelper(Helper::Tasks task, GameObject* main, GameObject* targ
     }
     const Vector3 at = spawn ? spawn->position() : transform().position();
     const Quaternion facing = spawn ? spawn->rotation() : transform().rotation();
-    GameManager* game = GameManager::instance.Get();
-    Level* level = game ? game->CurrentLevel() : nullptr;
-    GameObject& created = Instantiate(*prefab, at, facing, level ? &level->transform() : nullptr);
+    LevelInPlay* level = LevelInPlay::Current();
+    GameObject& created = Instantiate(*prefab, at, facing, level ? level->LevelTransform() : nullptr);
     Helper* helper = created.GetComponent<Helper>();
     if (!helper) {
         Log::Warning("#AddHelper: the helper template '{}' has no Helper", prefab->path);
@@ -121,7 +121,7 @@ void AddHelper::Start() {
 void AddHelper::Load() {
     const std::string key = SaveKey();
     if (SecuredPrefs::HasKey(key)) {
-        GameManager::Purchase::FromJson(SecuredPrefs::GetString(key, ""), _purchase);
+        Purchase::FromJson(SecuredPrefs::GetString(key, ""), _purchase);
         UpdateUI(0, _purchase.paid);
         if (!_purchase.isUnlocked && _purchase.paid >= _price) CheckForUnlockHelper();
     }

@@ -9,7 +9,7 @@
 
 #include "characters/Helper.h"
 #include "engine/scene/Template.h"
-#include "game/GameManager.h"
+#include "gamecore/Purchase.h"
 #include "production/StandStillZone.h"
 
 namespace ik {
@@ -51,7 +51,7 @@ public:
     /// The preference key: "InteractionArea" followed by the save index.
     std::string SaveKey() const;
     /// The purchase record.
-    const GameManager::Purchase& purchase() const { return _purchase; }
+    const Purchase& purchase() const { return _purchase; }
     /// The full price.
     int32_t price() const { return _price; }
     int32_t saveIndex() const { return _saveIndex; }
@@ -74,7 +74,7 @@ private:
 
     int32_t _saveIndex = 0;
     int32_t _price = 0;
-    GameManager::Purchase _purchase;
+    Purchase _purchase;
     Ref<Tower> _tower;
     Ref<Transform> _canvas;
     Ref<Text> _priceText;

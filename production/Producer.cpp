@@ -8,7 +8,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "game/GameManager.h"
+#include "gamecore/Economy.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
 
@@ -48,7 +48,7 @@ void Producer::StartProduce(ProductTypes productType, int32_t count, bool animat
                 carrier->GiveProduct(made, animateOnPath, true, 1.0f);
             }
             if (productType == ProductTypes::Iron) {
-                if (GameManager* game = GameManager::instance.Get()) game->IncreaseIron(1);
+                if (Economy* economy = Economy::Current()) economy->IncreaseIron(1);
             }
             if (p->CarrierFull()) p->ProduceFinish(productType, worker.Get());
         })

@@ -5,7 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
-#include "game/GameManager.h"
+#include "gamecore/Economy.h"
 
 namespace ik {
 namespace {
@@ -32,7 +32,7 @@ void Product::Update() {
     if (_scaleTween.id().IsNone() && distance < kShrinkDistance) _scaleTween = Tween::Scale(transform(), vec3::zero, 0.25f);
     if (distance < kArrivalDistance) {
         _canMoveToPlayer = false;
-        if (GameManager* game = GameManager::instance.Get()) game->IncreaseMoney(1);
+        if (Economy* economy = Economy::Current()) economy->IncreaseMoney(1);
         Destroy(&gameObject());
     }
 }

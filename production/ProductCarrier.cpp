@@ -14,8 +14,6 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
-#include "game/GameManager.h"
-#include "game/UIManager.h"
 #include "production/InteractionArea.h"
 #include "production/Product.h"
 
@@ -193,33 +191,13 @@ void ProductCarrier::Upgrade() {
     Save();
 }
 
-namespace {
-// Opens one of the HUD's carrier panels for a carrier and makes it the one the buy button upgrades.
-template <class Open>
-void PopPanel(ProductCarrier& carrier, Open open) {
-    UIManager* ui = UIManager::instance.Get();
-    if (ui) open(*ui);
-    if (GameManager* game = GameManager::instance.Get()) game->currentProductCarrier = &carrier;
-    if (ui) ui->SetButton(&carrier);
-}
-}  // namespace
+void ProductCarrier::UpgradeCartPop() { panelOpened.Emit(*this, CarrierTypes::ironCart); }
 
-void ProductCarrier::UpgradeCartPop() {
-    PopPanel(*this, [](UIManager& ui) { ui.OnCartUpgrade(); });
-}
+void ProductCarrier::UpgradeBulletPop() { panelOpened.Emit(*this, CarrierTypes::bulletMachineTray); }
 
-void ProductCarrier::UpgradeBulletPop() {
-    PopPanel(*this, [](UIManager& ui) { ui.OnBulletUpgrade(); });
-}
+void ProductCarrier::UpgradeMountedGunPop() { panelOpened.Emit(*this, CarrierTypes::mountedGunTray); }
 
-void ProductCarrier::UpgradeMountedGunPop() {
-    PopPanel(*this, [](UIManager& ui) { ui.OnMountedUpgrade(); });
-}
-
-void ProductCarrier::PopExit() {
-    if (UIManager* ui = UIManager::instance.Get()) ui->CloseAll();
-    if (GameManager* game = GameManager::instance.Get()) game->currentProductCarrier.Reset();
-}
+void ProductCarrier::PopExit() { panelClosed.Emit(); }
 
 // ---- the full label -----------------------------------------------------------------------------------------
 

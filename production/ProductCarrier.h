@@ -12,6 +12,7 @@
 #include "engine/scene/Declaration.h"
 #include "engine/scene/Template.h"
 #include "engine/tween/Tween.h"
+#include "foundation/Signal.h"
 
 namespace ik {
 
@@ -27,6 +28,12 @@ class ProductCarrier : public Component {
 public:
     /// Which upgrade panel opens for the carrier.
     enum class CarrierTypes : int32_t { ironCart = 0, bulletMachineTray = 1, mountedGunTray = 2 };
+
+    /// A carrier's upgrade area asked for the panel of the given kind: the HUD shows and draws it, the game
+    /// manager makes the carrier the one its buy button upgrades.
+    inline static Signal<ProductCarrier&, CarrierTypes> panelOpened;
+    /// The hero left a carrier's upgrade area: the panels close and no carrier is current.
+    inline static Signal<> panelClosed;
 
     /// Bullets one pack on a mounted-gun tray is worth.
     static constexpr int32_t kBulletsPerPack = 4;

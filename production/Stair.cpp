@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "characters/LevelInPlay.h"
 #include "characters/Player.h"
 #include "combat/Tower.h"
 #include "engine/graphics/Material.h"
@@ -16,7 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundation/SecuredPrefs.h"
-#include "game/Level.h"
+#include "gamecore/Economy.h"
 #include "production/ProductCarrier.h"
 #include "production/StairSingle.h"
 
@@ -53,14 +54,14 @@ Player* HeroOf(Collider& other) {
     return object.GetComponentInParent<Player>();
 }
 
-Routine Purchase(Ref<Stair> stair, Ref<Player> player) {
+Routine PayIn(Ref<Stair> stair, Ref<Player> player) {
     Stair* s = stair.Get();
     if (!s) co_return;
     if (s->purchase().isUnlocked) {
         if (Player* hero = player.Get(); hero && !hero->IsClimbingStairs()) hero->OnClimbStairsStart();
         co_return;
     }
-    GameManager* game = GameManager::instance.Get();
+    Economy* game = Economy::Current();
     if (!game) co_return;
     // A record already past the price owes nothing; asking for a negative amount would hand iron out.
     const int32_t owed = s->price() - s->purchase().paid;
@@ -104,16 +105,16 @@ void Stair::OnTriggerExit(Collider& other) {
 
 // ---- paying -------------------------------------------------------------------------------------------------
 
-void Stair::PurchaseStairs(Player* player) { StartRoutine(Purchase(Ref<Stair>(this), Ref<Player>(player))); }
+void Stair::PurchaseStairs(Player* player) { StartRoutine(PayIn(Ref<Stair>(this), Ref<Player>(player))); }
 
 void Stair::AddPaid(int32_t amount) { _purchase.paid += amount; }
 
 void Stair::DestroyIronsOnCarts(int32_t targetAmount) {
-    GameManager* game = GameManager::instance.Get();
-    Level* level = game ? game->CurrentLevel() : nullptr;
-    if (!level) return;
+    LevelInPlay* level = LevelInPlay::Current();
+    const std::vector<Ref<ProductCarrier>>* carts = level ? level->Carts() : nullptr;
+    if (!carts) return;
     int32_t removed = 0;
-    for (const Ref<ProductCarrier>& ref : level->GetCarts()) {
+    for (const Ref<ProductCarrier>& ref : *carts) {
         ProductCarrier* cart = ref.Get();
         if (!cart) continue;
         removed += cart->DestroyProduct(targetAmount - removed);
@@ -194,8 +195,8 @@ void Stair::UpdateStairs() {
         delay += kStepInterval;
     }
     if (_price == _purchase.paid) {
-        GameManager* game = GameManager::instance.Get();
-        if (!(game && game->isCreative)) OpenHeavyMetal();
+        LevelInPlay* level = LevelInPlay::Current();
+        if (!(level && level->isCreative())) OpenHeavyMetal();
         _purchase.isUnlocked = true;
         Save();
     }
@@ -240,7 +241,7 @@ void Stair::Load() {
     const std::string key = SaveKey();
     if (SecuredPrefs::HasKey(key)) {
         // An unreadable record leaves the scene's record in place.
-        GameManager::Purchase::FromJson(SecuredPrefs::GetString(key, ""), _purchase);
+        Purchase::FromJson(SecuredPrefs::GetString(key, ""), _purchase);
         UpdateUI(0, _purchase.paid);
         CheckForUnlock();
     }

@@ -12,7 +12,7 @@
 #include "engine/scene/Declaration.h"
 #include "engine/scene/Template.h"
 #include "engine/tween/Tween.h"
-#include "game/GameManager.h"
+#include "gamecore/Purchase.h"
 
 namespace ik {
 
@@ -85,7 +85,7 @@ public:
     /// The preference key: "Stairs" followed by the save index.
     std::string SaveKey() const;
     /// The purchase record.
-    const GameManager::Purchase& purchase() const { return _purchase; }
+    const Purchase& purchase() const { return _purchase; }
     /// The full price in iron.
     int32_t price() const { return _price; }
     /// Steps the amount paid covers (as last computed).
@@ -107,7 +107,7 @@ private:
     Ref<Transform> _stairsParent;
     Ref<Template> _stairSinglePrefab;
     int32_t _stairCount = 0;
-    GameManager::Purchase _purchase;
+    Purchase _purchase;
     int32_t _price = 0;
     Ref<Transform> _canvas;
     Ref<Text> _priceText;

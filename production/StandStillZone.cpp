@@ -7,7 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/Sequence.h"
 #include "engine/ui/Image.h"
-#include "game/InputManager.h"
+#include "gamecore/MoveInput.h"
 
 namespace ik {
 namespace {
@@ -18,8 +18,8 @@ constexpr float kPopOvershoot = 0.1f;
 bool IsHero(Collider& other) { return other.gameObject().CompareTag("Player"); }
 
 bool HeroIsMoving() {
-    InputManager* input = InputManager::instance.Get();
-    return input && input->isMoving;
+    MoveInput* input = MoveInput::Current();
+    return input && input->isMoving();
 }
 }  // namespace
 

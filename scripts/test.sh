@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+python3 scripts/check_includes.py
 jobs=$(nproc)
 for preset in release debug-asan; do
   echo "== $preset"

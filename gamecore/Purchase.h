@@ -1,0 +1,26 @@
+#pragma once
+// The record of a purchase paid in instalments (a staircase or a helper station), saved as compact JSON text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Declaration.h"
+
+namespace ik {
+
+/// Progress of a purchase paid in instalments; the game manager's `GameManager::Purchase`.
+struct Purchase {
+    /// Amount paid so far.
+    int32_t paid = 0;
+    /// The purchase is complete.
+    bool isUnlocked = false;
+
+    /// The compact JSON text the record is saved as: {"paid":N,"isUnlocked":B}.
+    std::string ToJson() const;
+    /// Reads a saved text; false (and the record unchanged) when it is not such a record.
+    static bool FromJson(std::string_view text, Purchase& out);
+    /// Scene-file fields of the record.
+    static void Declare(Declaration<Purchase>& d);
+};
+
+}  // namespace ik
