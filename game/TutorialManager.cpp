@@ -116,10 +116,10 @@ void TutorialManager::ApplyResumeRules() {
 
 void TutorialManager::SetClosedDuringTutorial(bool open) {
     for (const Ref<AddHelper>& station : _addHelpers) {
-        if (AddHelper* s = station.Get()) s->gameObject().SetActive(open);
+        if (AddHelper* s = station.Get()) open ? s->Open() : s->Close();
     }
     for (const Ref<InteractionArea>& area : _upgradeAreas) {
-        if (InteractionArea* a = area.Get()) a->gameObject().SetActive(open);
+        if (InteractionArea* a = area.Get()) open ? a->Open() : a->Close();
     }
     GameObject* stair = _stair.Get();
     if (!stair || stair->activeSelf() == open) return;
@@ -132,7 +132,8 @@ void TutorialManager::SetClosedDuringTutorial(bool open) {
 
 void TutorialManager::PrepareUpgradeStep() {
     if (static_cast<int32_t>(_tutorials.size()) > kUpgrade) {
-        if (GameObject* target = _tutorials[kUpgrade].target.Get()) target->SetActive(true);
+        GameObject* target = _tutorials[kUpgrade].target.Get();
+        if (InteractionArea* area = target ? target->GetComponent<InteractionArea>() : nullptr) area->Open();
     }
     GameObject* indicator = _indicator.Get();
     if (indicator && indicator->transform().childCount() > 0) {

@@ -4,6 +4,7 @@
 
 #include "characters/Player.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/SceneLoader.h"
 #include "foundation/SecuredPrefs.h"
 #include "game/GameManager.h"
@@ -26,7 +27,7 @@ protected:
     TutorialManager& StartLevel(json gameManager = json::object(), bool lastStepEntry = false) {
         json steps = json::array();
         for (const char* target : {"#spot", "#spot", "#ore", "#cartTarget", "#machine", "#bullets", "#gunTray",
-                                   "#gun", "#upgradeArea"}) {
+                                   "#gun", "#UpgradeArea"}) {
             steps.push_back({{"target", target}});
         }
         if (lastStepEntry) steps.push_back(json::object());
@@ -46,10 +47,14 @@ protected:
                                       std::tuple{"Stairs", "stairs", 20, 0}}) {
             objects.push_back({{"name", name}, {"id", id}, {"position", {x, 0, z}}});
         }
-        objects.push_back({{"name", "Station"}, {"id", "station"}, {"components", {{{"type", "AddHelper"}}}}});
-        objects.push_back({{"name", "Area"}, {"id", "area"}, {"components", {{{"type", "InteractionArea"}}}}});
-        objects.push_back({{"name", "UpgradeArea"}, {"id", "upgradeArea"}, {"position", {-3, 0, 0}},
-                           {"components", {{{"type", "InteractionArea"}}}}});
+        for (auto [name, type, x] : {std::tuple{"Station", "AddHelper", 6}, std::tuple{"Area", "InteractionArea", 3},
+                                     std::tuple{"UpgradeArea", "InteractionArea", -3}}) {
+            const std::string id = std::string(name);
+            objects.push_back({{"name", name}, {"id", id}, {"position", {x, 0, 0}},
+                               {"components", {{{"type", type}, {"_model", "#" + id + "Model"}, {"_collider", "#" + id}},
+                                               {{"type", "BoxCollider"}, {"isTrigger", true}}}},
+                               {"children", {{{"name", "Model"}, {"id", id + "Model"}}}}});
+        }
         json bullets = Carrier("Bullets", 6, 6, {8, 0, 2}, {{"_saveIndex", 1}});
         bullets["id"] = "bullets";
         json gunTray = Carrier("GunTray", 4, 2, {0, 0, -8}, {{"_saveIndex", 2}, {"_isDelivery", true}});
@@ -66,8 +71,8 @@ protected:
         for (auto& c : level["objects"][0]["components"]) {
             if (c["type"] != "TutorialManager") continue;
             c["_indicator"] = "#indicator";
-            c["_addHelpers"] = {"#station"};
-            c["_upgradeAreas"] = {"#area", "#upgradeArea"};
+            c["_addHelpers"] = {"#Station"};
+            c["_upgradeAreas"] = {"#Area", "#UpgradeArea"};
             c["_stair"] = "#stairs";
             c["_mountedGunTray"] = "#gunTray";
         }
@@ -95,10 +100,14 @@ protected:
     }
     void EnterSpot() { Hero().OnShootDownStart(&Object("Spot")); }
     void LeaveSpot() { Hero().OnShootDownEnd(&Object("Spot")); }
+    /// Whether a pay zone is shown with its trigger on.
+    bool ZoneOpen(const char* name) {
+        return Object((std::string(name) + "/Model").c_str()).activeSelf() &&
+               Object(name).GetComponent<Collider>()->enabled();
+    }
     /// Whether each of station, area, upgrade area and staircase is shown.
     std::vector<bool> Opened() {
-        return {Object("Station").activeSelf(), Object("Area").activeSelf(), Object("UpgradeArea").activeSelf(),
-                Object("Stairs").activeSelf()};
+        return {ZoneOpen("Station"), ZoneOpen("Area"), ZoneOpen("UpgradeArea"), Object("Stairs").activeSelf()};
     }
 };
 
@@ -179,12 +188,12 @@ TEST_F(TutorialTest, EachStepMovesOnWhenItsWorkIsDoneAndIsSavedAsItEnds) {
     Step();
     expectAt(TutorialManager::kMountedGun, false);
     EXPECT_TRUE(tutorial.isEnemiesStarted2);
-    EXPECT_FALSE(Object("UpgradeArea").activeSelf());
+    EXPECT_FALSE(ZoneOpen("UpgradeArea"));
     Kill(3);
     Step();
     expectAt(TutorialManager::kUpgrade, true);
-    EXPECT_TRUE(Object("UpgradeArea").activeSelf()) << "the upgrade step opens its area";
-    EXPECT_FALSE(Object("Station").activeSelf());
+    EXPECT_TRUE(ZoneOpen("UpgradeArea")) << "the upgrade step opens its area";
+    EXPECT_FALSE(ZoneOpen("Station"));
 
     hero.isUsingMountedGun = false;
     hero.transform().SetPosition({-3.0f, 0.0f, 0.5f});
@@ -298,7 +307,7 @@ TEST_F(TutorialTest, TheGunStepCountsFromItsStartAfterARestart) {
     TutorialManager& tutorial = StartLevel();
     ASSERT_EQ(tutorial.tutorialIndex(), TutorialManager::kMountedGun);
     EXPECT_EQ(tutorial.startTotalKilledEnemy, 11);
-    EXPECT_FALSE(Object("UpgradeArea").activeSelf());
+    EXPECT_FALSE(ZoneOpen("UpgradeArea"));
     Hero().isUsingMountedGun = true;
     Step();
     EXPECT_TRUE(tutorial.isEnemiesStarted2) << "the gun's group comes anew";
@@ -334,8 +343,8 @@ TEST_F(TutorialTest, AfterTheLastStepTheNextStartHidesTheIndicatorAtOnce) {
     SaveDone(8);
     TutorialManager& first = StartLevel();
     ASSERT_EQ(first.tutorialIndex(), TutorialManager::kUpgrade);
-    EXPECT_TRUE(Object("UpgradeArea").activeSelf()) << "a resumed upgrade step opens its area";
-    EXPECT_FALSE(Object("Station").activeSelf());
+    EXPECT_TRUE(ZoneOpen("UpgradeArea")) << "a resumed upgrade step opens its area";
+    EXPECT_FALSE(ZoneOpen("Station"));
     Get<ProductCarrier>("Cart").Upgrade();
     Step(2);
     ASSERT_TRUE(first.AllTutorialsDone());
