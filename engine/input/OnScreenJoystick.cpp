@@ -54,6 +54,15 @@ void OnScreenJoystick::Refresh() {
     _refreshedOnce = true;
     _refreshedFrame = Input::frame();
 
+    if (_resumeFinger >= 0) {
+        // The finger kept pressing while the joystick was away: it takes it up again where it left it.
+        const Touch* t = Input::FindTouch(_resumeFinger);
+        if (t && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled) {
+            _finger = _resumeFinger;
+            _center = _resumeCenter;
+        }
+        _resumeFinger = -1;
+    }
     if (_finger >= 0) {
         const Touch* t = Input::FindTouch(_finger);
         if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) {
@@ -113,6 +122,8 @@ void OnScreenJoystick::OnEnable() {
 }
 
 void OnScreenJoystick::OnDisable() {
+    _resumeFinger = _finger;
+    _resumeCenter = _center;
     Release();
     std::erase(Enabled(), this);
 }

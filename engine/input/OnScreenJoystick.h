@@ -2,7 +2,8 @@
 // The platform's on-screen joystick. It is hidden until a finger presses inside its area (and not on an
 // interface element); it then appears centred where the finger went down. The finger's offset from that
 // centre, divided by the handle range (radius x handleRange, in pixels), gives the horizontal and vertical
-// axes, limited to length 1; offsets shorter than the dead zone read as 0. When no finger holds it, WASD and
+// axes, limited to length 1; offsets shorter than the dead zone read as 0. A finger that holds it when it is
+// switched off holds it again, from the same centre, when it is switched back on while that finger is down. When no finger holds it, WASD and
 // the arrow keys push it to full deflection (diagonals have length 1 too). Screen facts decide the size: the
 // radius is a fraction of the screen's shorter side.
 #include <cstdint>
@@ -69,6 +70,8 @@ class OnScreenJoystick : public Component {
 
     int _finger = -1;
     Vector2 _center{0.0f};
+    int _resumeFinger = -1;  // the finger that held it when it was switched off
+    Vector2 _resumeCenter{0.0f};
     Vector2 _input{0.0f};
     std::uint64_t _refreshedFrame = 0;
     bool _refreshedOnce = false;

@@ -9,6 +9,7 @@
 #include "engine/scene/SceneDump.h"
 #include "game/CameraManager.h"
 #include "game/GameManager.h"
+#include "game/InputManager.h"
 #include "game/InputScript.h"
 #include "game/Level.h"
 #include "tests/game/GameTestFixture.h"
@@ -19,15 +20,18 @@ namespace {
 class LevelOneTest : public GameTest {
 protected:
     /// Loads level 1 and plays a script for `seconds`; returns the scene's hash at the end.
-    std::uint64_t Play(std::string_view scriptText, float seconds) {
-        Random::InitState(1);
-        _scene.reset();
-        _scene = std::make_unique<Scene>("level1");
-        LoadResult loaded = SceneLoader::LoadScene("levels/level1.scene.json", *_scene);
-        EXPECT_TRUE(loaded.ok()) << (loaded.errors.empty() ? "" : loaded.errors.front());
-        std::string error;
-        std::optional<InputScript> script = InputScript::Parse(scriptText, error);
-        EXPECT_TRUE(script.has_value()) << error;
+    /// With `fresh` false the scene and the script go on where the last call left them.
+    std::uint64_t Play(std::string_view scriptText, float seconds, bool fresh = true) {
+        if (fresh) {
+            Random::InitState(1);
+            _scene.reset();
+            _scene = std::make_unique<Scene>("level1");
+            LoadResult loaded = SceneLoader::LoadScene("levels/level1.scene.json", *_scene);
+            EXPECT_TRUE(loaded.ok()) << (loaded.errors.empty() ? "" : loaded.errors.front());
+            std::string error;
+            script = InputScript::Parse(scriptText, error);
+            EXPECT_TRUE(script.has_value()) << error;
+        }
         const int frames = static_cast<int>(std::lround(seconds / kFrame));
         for (int i = 0; i < frames; ++i) {
             script->Feed(*_scene, kFrame);
@@ -35,6 +39,7 @@ protected:
         }
         return HashScene(*_scene);
     }
+    std::optional<InputScript> script;
 };
 
 TEST_F(LevelOneTest, TheHeroStartsOnTheStartTowerWithTheCameraBehindAndAbove) {
@@ -76,6 +81,20 @@ TEST_F(LevelOneTest, TheSameScriptAndSeedEndTheSameWay) {
     const std::uint64_t second = Play(script, 3.0f);
     EXPECT_EQ(first, second);
     EXPECT_EQ(GameManager::instance->player()->transform().position(), firstAt);
+}
+
+TEST_F(LevelOneTest, AStickHeldThroughADeathMovesTheHeroAgainOnceHeIsBack) {
+    Play(R"({"t": 0, "axes": [0, 0.3]})", 0.5f);
+    Player& hero = *GameManager::instance->player();
+    ASSERT_TRUE(InputManager::instance->isMoving);
+    hero.SetHealth(0);
+    Play(R"({"t": 0, "axes": [0, 0.3]})", 1.0f, false);
+    EXPECT_FALSE(_scene->Find("HUD/Joystick")->activeSelf()) << "hidden during the countdown";
+    Play(R"({"t": 0, "axes": [0, 0.3]})", 3.0f, false);
+    ASSERT_FALSE(hero.isDeath()) << "respawned";
+    EXPECT_TRUE(InputManager::instance->isMoving);
+    const Vector3 start = Get<Level>("Level").currentTower->GetPlayerStart()->position();
+    EXPECT_GT(hero.transform().position().z - start.z, 0.5f) << "walking on from the start point";
 }
 
 }  // namespace

@@ -170,6 +170,34 @@ TEST_F(OnScreenJoystickTest, ACanceledTouchOrASwitchedOffJoystickLetsGo) {
     EXPECT_TRUE(OnScreenJoystick::enabledJoysticks().empty());
 }
 
+TEST_F(OnScreenJoystickTest, AFingerHeldWhileItWasSwitchedOffSteersItAgainWhenItComesBack) {
+    struct Case {
+        const char* name;
+        bool lifted;
+        Vector2 expected;
+    };
+    for (Case c : {Case{"held through", false, {0.5f, 0.0f}}, Case{"lifted meanwhile", true, {0.0f, 0.0f}}}) {
+        SCOPED_TRACE(c.name);
+        int finger = PressAndDrag({500, 500}, {560, 500});
+        ASSERT_EQ(stick->Direction(), Vector2(0.5f, 0.0f));
+        stick->SetEnabled(false);
+        Frame([&] { Input::MoveTouch(finger, {500, 500}); });
+        Frame([&] {
+            if (c.lifted) Input::EndTouch(finger, {500, 500});
+        });
+        Frame([&] {
+            if (!c.lifted) Input::MoveTouch(finger, {560, 500});
+        });
+        stick->SetEnabled(true);
+        Frame();
+        EXPECT_EQ(stick->held(), !c.lifted);
+        EXPECT_EQ(stick->Direction(), c.expected) << "from the centre it had before";
+        if (!c.lifted) Frame([&] { Input::EndTouch(finger, {560, 500}); });
+        Frame();
+        EXPECT_FALSE(stick->held());
+    }
+}
+
 TEST_F(OnScreenJoystickTest, ItsSizeFollowsTheScreen) {
     EXPECT_FLOAT_EQ(stick->radiusPixels(), 120.0f);
     Screen::SetSize(2000, 1500);
