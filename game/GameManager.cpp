@@ -219,10 +219,14 @@ void GameManager::SpendIronForStairs(GameObject* target, int32_t ironAmount) {
 // ---- the hero and the upgrade buttons -----------------------------------------------------------------------
 
 void GameManager::InitPlayer() {
-    // Outside every tower the hero goes back to the tower the level starts in.
+    // Outside every tower the hero goes back to the tower the level starts in, which becomes his tower: he
+    // belongs to the tower he is placed in, so that enemies find him and he finds them.
     Level* level = CurrentLevel();
     Tower* tower = level ? level->currentTower.Get() : nullptr;
-    if (!tower && level) tower = level->startTower.Get();
+    if (!tower && level) {
+        tower = level->startTower.Get();
+        level->currentTower = tower;
+    }
     Transform* start = tower ? tower->GetPlayerStart() : nullptr;
     if (!start) {
         Log::Warning("#GameManager: the level has no tower start point for the hero");

@@ -101,6 +101,18 @@ TEST_F(PlayerTest, AfterTheCountdownTheHeroRespawnsAtTheStartPointWithFullHealth
     EXPECT_FALSE(hero.isDeath());
 }
 
+TEST_F(PlayerTest, AHeroWhoDiesOutsideEveryTowerRespawnsIntoTheStartTowerAndBelongsToIt) {
+    Player& hero = StartWith(json::array());
+    Level& level = Get<Level>("Level");
+    Tower0().RemoveCharacter(&hero);  // he walked out
+    level.currentTower.Reset();
+    hero.SetHealth(0);
+    Seconds(3.1f);
+    ASSERT_FALSE(hero.isDeath());
+    EXPECT_EQ(level.currentTower.Get(), &Tower0()) << "the tower he was placed in is his tower again";
+    EXPECT_TRUE(InTower(hero)) << "so enemies find him and he finds them";
+}
+
 TEST_F(PlayerTest, TheHeroRunsAboveWalkingSpeedPlusOneAndWalksAtOrBelowIt) {
     struct Case {
         float stick;
