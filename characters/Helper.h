@@ -36,6 +36,11 @@ public:
     Ref<MountedGun> mountedGunTemp;
     /// The hide tween of the stun sign.
     Tween emojiTween;
+    /// The station that hired the helper (its save index and price), for reports; index -1 when none did.
+    struct Hire {
+        int32_t saveIndex = -1;
+        int32_t price = 0;
+    } hiredBy;
 
     void Update() override;
     void OnDestroy() override;

@@ -61,6 +61,7 @@ void AddHelper::NewHelper(Helper::Tasks task, GameObject* main, GameObject* targ
         Destroy(&created);
         return;
     }
+    helper->hiredBy = {_saveIndex, _price};
     helper->InitHelper(task, main, target, _tower.Get(), _startPosition.Get());
     Destroy(&gameObject());
 }
