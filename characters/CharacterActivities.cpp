@@ -138,7 +138,8 @@ void Character::OnBulletMachineStart(GameObject* target) {
         const int k = std::max(tray->AvailableStockCount(), 0);
         const int c = ridden->GetCurrentStock();
         if (Economy* economy = Economy::Current()) {
-            economy->PurchaseIron(std::min(k, c) * economy->GetIronPerProduct());
+            // The cart's stock and the iron counter are saved apart: charge no more than is held.
+            economy->RequestIron(std::min(k, c) * economy->GetIronPerProduct());
         }
         machine->GiveIngredients(ridden->TakeProducts(k), false);
     }

@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -65,8 +66,8 @@ void GameManager::Register() {
     _inputManager = GetComponent<InputManager>();
     _cameraManager = GetComponent<CameraManager>();
     _tutorialManager = GetComponent<TutorialManager>();
-    _currentMoney = SecuredPrefs::GetInt(kMoneyKey, 0);
-    _currentIron = SecuredPrefs::GetInt(kIronKey, 0);
+    _currentMoney = LoadCounter(kMoneyKey);
+    _currentIron = LoadCounter(kIronKey);
 }
 
 void GameManager::OnDestroy() {
@@ -95,38 +96,52 @@ void GameManager::Start() {
 
 // ---- counters -----------------------------------------------------------------------------------------------
 
+namespace {
+// Counters are worked out in 64 bits and kept in 32: a credit past the top stops there instead of wrapping.
+int32_t Saturate(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
+
+// A saved counter below 0 (a damaged or edited save) loads as 0; one beyond 32 bits as the top.
+int32_t GameManager::LoadCounter(std::string_view key) {
+    return static_cast<int32_t>(std::clamp<int64_t>(SecuredPrefs::GetLong(key, 0), 0, std::numeric_limits<int32_t>::max()));
+}
+
 void GameManager::IncreaseMoney(int32_t moneyCount) {
-    _currentMoney += moneyCount * _moneyPerProduct;
+    _currentMoney = Saturate(int64_t{_currentMoney} + int64_t{moneyCount} * _moneyPerProduct);
     Save();
     RefreshHud();
 }
 
 void GameManager::IncreaseIron(int32_t ironCount) {
-    _currentIron += ironCount * _ironPerProduct;
+    _currentIron = Saturate(int64_t{_currentIron} + int64_t{ironCount} * _ironPerProduct);
     Save();
     RefreshHud();
 }
 
 void GameManager::PurchaseMoney(int32_t price) {
-    _currentMoney -= price;
+    _currentMoney = Saturate(int64_t{_currentMoney} - price);
     Save();
     RefreshHud();
 }
 
 void GameManager::PurchaseIron(int32_t amount) {
-    _currentIron -= amount;
+    _currentIron = Saturate(int64_t{_currentIron} - amount);
     Save();
     RefreshHud();
 }
 
 int32_t GameManager::RequestMoney(int32_t moneyAmount) {
-    int32_t taken = std::min(_currentMoney, moneyAmount);
+    // Never less than nothing: a negative request would pay out.
+    const int32_t taken = std::max(std::min(_currentMoney, moneyAmount), 0);
     PurchaseMoney(taken);
     return taken;
 }
 
 int32_t GameManager::RequestIron(int32_t ironAmount) {
-    int32_t taken = std::min(_currentIron, ironAmount);
+    const int32_t taken = std::max(std::min(_currentIron, ironAmount), 0);
     PurchaseIron(taken);
     return taken;
 }

@@ -110,6 +110,8 @@ private:
     /// Registration, sibling lookup and loading of the counters.
     void Register();
     void RefreshHud();
+    /// A saved counter, brought into 0 .. the top of the 32-bit range.
+    static int32_t LoadCounter(std::string_view key);
 
     Ref<LevelList> _levelList;
     Ref<Template> _moneyPrefab;

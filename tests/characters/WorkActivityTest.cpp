@@ -135,6 +135,17 @@ TEST_F(WorkActivityTest, UnloadingChargesWhatTheTrayTakesAndSendsTheCartHome) {
     }
 }
 
+TEST_F(WorkActivityTest, UnloadingMoreOreThanTheIronHeldLeavesNoIronBelowZero) {
+    // The cart's stock and the iron counter are saved apart: a cart may hold ore whose iron is spent.
+    Player& hero = Works(3);
+    Ride(hero, 8);
+    hero.OnBulletMachineStart(_scene->Find("Machine"));
+    EXPECT_EQ(IronHeld(), 0);
+    EXPECT_EQ(SecuredPrefs::GetInt("CurrentIron", -1), 0);
+    Seconds(4.0f);
+    EXPECT_EQ(TrayOf().GetCurrentStock(), 8) << "the ore still becomes packs";
+}
+
 TEST_F(WorkActivityTest, EnteringTheMachineWithoutACartOnlyNamesTheTray) {
     Player& hero = Works(5);
     hero.OnBulletMachineStart(_scene->Find("Machine"));

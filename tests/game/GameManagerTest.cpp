@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "characters/Player.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Text.h"
@@ -85,7 +87,7 @@ TEST_F(GameManagerTest, RequestsNeverTakeMoreThanIsHeld) {
         int32_t asked;
         int32_t taken;
     };
-    const Case cases[] = {{320, 500, 320}, {900, 500, 500}, {0, 10, 0}, {10, 0, 0}, {500, 500, 500}};
+    const Case cases[] = {{320, 500, 320}, {900, 500, 500}, {0, 10, 0}, {10, 0}, {500, 500, 500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.held << " held, " << c.asked << " asked");
         PlayerPrefs::Default().DeleteAll();
@@ -99,6 +101,45 @@ TEST_F(GameManagerTest, RequestsNeverTakeMoreThanIsHeld) {
         EXPECT_EQ(SavedMoney(), c.held - c.taken);
         EXPECT_EQ(SavedIron(), c.held - c.taken);
     }
+}
+
+TEST_F(GameManagerTest, CountersStayInRangeWhateverWasSavedOrAsked) {
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* what;
+        const char* saved;  // the text both counters were saved as
+        void (*apply)(GameManager&);
+        int32_t counter;  // both counters afterwards
+    };
+    const Case cases[] = {
+        {"a credit at the top saturates", "2147483647", [](GameManager& g) { g.IncreaseMoney(1), g.IncreaseIron(1); }, kTop},
+        {"a large credit saturates", "2147483000", [](GameManager& g) { g.IncreaseMoney(kTop), g.IncreaseIron(kTop); }, kTop},
+        {"a saved negative counter loads as 0", "-50", [](GameManager&) {}, 0},
+        {"a saved counter beyond 32 bits loads as the top", "99999999999", [](GameManager&) {}, kTop},
+        {"a negative request takes and gives nothing", "40",
+         [](GameManager& g) { g.RequestMoney(-10), g.RequestIron(-10); }, 40},
+        {"spending past the bottom saturates", "0",
+         [](GameManager& g) { g.PurchaseMoney(kTop), g.PurchaseMoney(kTop), g.PurchaseIron(kTop), g.PurchaseIron(kTop); },
+         std::numeric_limits<int32_t>::min()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerPrefs::Default().DeleteAll();
+        SecuredPrefs::SetString(GameManager::kMoneyKey, c.saved);
+        SecuredPrefs::SetString(GameManager::kIronKey, c.saved);
+        GameManager& game = StartLevel({{"_ironPerProduct", 1}});
+        c.apply(game);
+        EXPECT_EQ(game.GetCurrentMoney(), c.counter);
+        EXPECT_EQ(game.GetCurrentIron(), c.counter);
+    }
+    PlayerPrefs::Default().DeleteAll();
+    SecuredPrefs::SetInt(GameManager::kMoneyKey, 40);
+    SecuredPrefs::SetInt(GameManager::kIronKey, 40);
+    GameManager& game = StartLevel({{"_ironPerProduct", 1}});
+    EXPECT_EQ(game.RequestMoney(-10), 0) << "no request returns less than 0";
+    EXPECT_EQ(game.RequestIron(std::numeric_limits<int32_t>::min()), 0);
+    EXPECT_EQ(SavedMoney(), 40);
+    EXPECT_EQ(SavedIron(), 40);
 }
 
 TEST_F(GameManagerTest, PurchaseChecksCompareWithTheBalance) {
