@@ -1,6 +1,7 @@
 #pragma once
-// Writes a played session as an input script (see InputScript): a line whenever the stick changes and
-// whenever keys are pressed, so that the session can be replayed headless.
+// Writes a played session as an input script (see InputScript): a line whenever the stick changes, whenever
+// keys are pressed and whenever a finger (or the mouse) presses the interface, so that the session can be
+// replayed headless.
 #include <fstream>
 #include <string>
 

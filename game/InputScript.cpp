@@ -68,8 +68,19 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                     if (!key) return fail("unknown key " + k.dump());
                     line.keys.push_back(*key);
                 }
+            } else if (it.key() == "tap") {
+                const auto& a = it.value();
+                const char* expected = "expected \"tap\": [x, y] in pixels of the 1080 x 1920 reference frame";
+                if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) return fail(expected);
+                const double x = a[0].get<double>();
+                const double y = a[1].get<double>();
+                if (!std::isfinite(x) || !std::isfinite(y) || x < 0.0 || y < 0.0 || x > kReferenceWidth ||
+                    y > kReferenceHeight) {
+                    return fail(expected);
+                }
+                line.tap = Vector2(static_cast<float>(x), static_cast<float>(y));
             } else {
-                return fail("unknown member \"" + it.key() + "\" (expected t, axes, keys)");
+                return fail("unknown member \"" + it.key() + "\" (expected t, axes, keys, tap)");
             }
         }
         script._lines.push_back(std::move(line));
@@ -88,6 +99,16 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     std::optional<InputScript> script = Parse(text.str(), error);
     if (!script) error = path + ": " + error;
     return script;
+}
+
+Vector2 InputScript::ReferenceToScreen(const Vector2& reference) {
+    const Vector2 screen = Screen::size();
+    return {reference.x / kReferenceWidth * screen.x, (1.0f - reference.y / kReferenceHeight) * screen.y};
+}
+
+Vector2 InputScript::ScreenToReference(const Vector2& screen) {
+    const Vector2 size = Screen::size();
+    return {screen.x / size.x * kReferenceWidth, (1.0f - screen.y / size.y) * kReferenceHeight};
 }
 
 Vector2 InputScript::AxesAt(double t) const {
@@ -111,6 +132,11 @@ void InputScript::Feed(Scene& scene, float deltaTime) {
         for (KeyCode key : line.keys) {
             Input::SetKey(key, true);
             _held.push_back(key);
+        }
+        // Lifted in the frame it begins: the touch shows as begun now and as ended in the next frame.
+        if (line.tap) {
+            const Vector2 at = ReferenceToScreen(*line.tap);
+            Input::EndTouch(Input::BeginTouch(at), at);
         }
     }
 

@@ -4,10 +4,14 @@
 //
 //   {"t": 0.0, "axes": [0, 1]}       the stick from t on (held until the next axes line)
 //   {"t": 1.5, "keys": ["Space"]}    keys pressed (down for one frame) at t
+//   {"t": 3.0, "tap": [540, 1500]}   a finger down and up at a point of the interface at t
 //
 // Times are seconds of game time; a line applies to the first frame whose game time reaches it. The stick is
 // played as a finger resting on the screen's centre from the first frame on and moved away from it by the
-// axes times the joystick's full range, so the joystick reads the axes back (its dead zone included).
+// axes times the joystick's full range, so the joystick reads the axes back (its dead zone included). A tap
+// names a point in pixels of the interface's reference frame (1080 x 1920, origin top-left), mapped onto the
+// screen in proportion; it goes down and up in one frame as a second finger, through the input and event
+// layers, so buttons under it are pressed and clicked as by a player.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +37,17 @@ public:
         std::optional<Vector2> axes;
         /// Keys pressed at this line.
         std::vector<KeyCode> keys;
+        /// A tap at this line, in reference pixels from the top-left corner.
+        std::optional<Vector2> tap;
     };
+
+    /// The frame taps are given in: the interface's reference resolution.
+    static constexpr float kReferenceWidth = 1080.0f;
+    static constexpr float kReferenceHeight = 1920.0f;
+    /// A point of the reference frame (origin top-left) on the screen (pixels from the bottom-left corner).
+    static Vector2 ReferenceToScreen(const Vector2& reference);
+    /// A screen point as a point of the reference frame.
+    static Vector2 ScreenToReference(const Vector2& screen);
 
     /// Reads a script from text; on a fault, nothing and `error` names the line and what was expected.
     static std::optional<InputScript> Parse(std::string_view text, std::string& error);

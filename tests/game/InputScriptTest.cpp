@@ -8,12 +8,22 @@
 #include <sstream>
 
 #include "engine/input/Input.h"
+#include "engine/graphics/Screen.h"
 #include "engine/input/OnScreenJoystick.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "game/InputRecorder.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace ik::test {
 namespace {
+
+// The target of a button's click.
+class Clicks : public Component {
+public:
+    int count = 0;
+    void Count() { ++count; }
+    static void Declare(Declaration<Clicks>& d) { d.Operation("Count", &Clicks::Count); }
+};
 
 class InputScriptTest : public GameTest {
 protected:
@@ -28,7 +38,27 @@ protected:
             "deadZone": 0.1}]}]})"));
         return Get<OnScreenJoystick>("Stick");
     }
+    /// A joystick and a HUD (reference 1080 x 1920) with a button at the bottom centre: 320 x 90 reference
+    /// pixels, 120 above the bottom edge, so from the top-left it spans x 380 to 700 and y 1710 to 1800.
+    Clicks& ButtonScene() {
+        ComponentRegistry::Instance().Register<Clicks>("Clicks");
+        Screen::SetSize(540, 960);
+        Load(json::parse(R"({"objects": [
+            {"name": "Counter", "components": [{"type": "Clicks"}]},
+            {"name": "HUD", "components": [{"type": "Canvas", "renderMode": "ScreenSpaceOverlay",
+               "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
+             "children": [
+               {"name": "Stick", "components": [{"type": "OnScreenJoystick", "deadZone": 0.1}]},
+               {"name": "Button", "components": [
+                 {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+                  "anchoredPosition": [0, 120], "sizeDelta": [320, 90]},
+                 {"type": "Image"},
+                 {"type": "Button", "onClick": [{"object": "Counter", "component": "Clicks", "operation": "Count"}]}]}]}]})"));
+        return Get<Clicks>("Counter");
+    }
 };
+
+constexpr const char* kTapExpected = "line 1: expected \"tap\": [x, y] in pixels of the 1080 x 1920 reference frame";
 
 TEST_F(InputScriptTest, BrokenLinesAreReportedWithTheirNumber) {
     struct Case {
@@ -45,7 +75,12 @@ TEST_F(InputScriptTest, BrokenLinesAreReportedWithTheirNumber) {
         {"{\"t\": 0, \"axes\": [0, -1.00000001]}", "line 1: expected \"axes\": [x, y] with numbers from -1 to 1"},
         {"{\"t\": 0, \"keys\": [\"Hyper\"]}", "line 1: unknown key \"Hyper\""},
         {"{\"t\": 1}\n\n{\"t\": 0.5}", "line 3: times must not go back"},
-        {"{\"t\": 0, \"stick\": [0, 1]}", "line 1: unknown member \"stick\" (expected t, axes, keys)"},
+        {"{\"t\": 0, \"stick\": [0, 1]}", "line 1: unknown member \"stick\" (expected t, axes, keys, tap)"},
+        {"{\"t\": 0, \"tap\": [540]}", kTapExpected},
+        {"{\"t\": 0, \"tap\": [-1, 100]}", kTapExpected},
+        {"{\"t\": 0, \"tap\": [1080.5, 100]}", kTapExpected},
+        {"{\"t\": 0, \"tap\": [10, 1921]}", kTapExpected},
+        {"{\"t\": 0, \"tap\": [10, \"top\"]}", kTapExpected},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -138,6 +173,53 @@ TEST_F(InputScriptTest, ARecordedSessionReplaysToTheSameStick) {
         EXPECT_NEAR(read.x, live[static_cast<std::size_t>(i)].x, 1e-4f);
         EXPECT_NEAR(read.y, live[static_cast<std::size_t>(i)].y, 1e-4f);
     }
+}
+
+TEST_F(InputScriptTest, ATapPressesTheButtonUnderItAndLeavesTheStickAlone) {
+    Clicks& clicks = ButtonScene();
+    InputScript script = Parse(R"({"t": 0, "axes": [0, 0]}
+{"t": 0.1, "tap": [540, 1755]}
+{"t": 0.2, "tap": [540, 1000]}
+{"t": 0.3, "tap": [690, 1795]})");
+    for (int i = 0; i < 16; ++i) {
+        script.Feed(*_scene, 0.025f);
+        Step(1, 0.025f);
+        EXPECT_EQ(Get<OnScreenJoystick>("HUD/Stick").Direction(), Vector2(0.0f)) << "frame " << i;
+    }
+    EXPECT_EQ(clicks.count, 2) << "the middle of the button and its corner; the tap in the open misses";
+}
+
+TEST_F(InputScriptTest, ARecordedTapReplaysToTheSameClick) {
+    Clicks& clicks = ButtonScene();
+    const std::string file = (_folder / "taps.jsonl").string();
+    {
+        InputRecorder recorder(file);
+        for (int i = 0; i < 8; ++i) {
+            Input::NewFrame();
+            if (i == 3) {
+                const Vector2 at{270.0f, 80.0f};  // screen pixels from the bottom-left: on the button
+                Input::EndTouch(Input::BeginTouch(at), at);
+            }
+            Step(1, 0.025f);
+            recorder.Capture(*_scene);
+        }
+    }
+    EXPECT_EQ(clicks.count, 1);
+    std::string error;
+    std::optional<InputScript> recorded = InputScript::Load(file, error);
+    ASSERT_TRUE(recorded.has_value()) << error;
+    auto tap = std::find_if(recorded->lines().begin(), recorded->lines().end(),
+                            [](const InputScript::Line& l) { return l.tap.has_value(); });
+    ASSERT_NE(tap, recorded->lines().end());
+    EXPECT_NEAR(tap->tap->x, 540.0f, 0.1f);
+    EXPECT_NEAR(tap->tap->y, 1760.0f, 0.1f);
+
+    Clicks& again = ButtonScene();
+    for (int i = 0; i < 8; ++i) {
+        recorded->Feed(*_scene, 0.025f);
+        Step(1, 0.025f);
+    }
+    EXPECT_EQ(again.count, 1);
 }
 
 }  // namespace
