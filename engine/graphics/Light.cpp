@@ -26,7 +26,8 @@ void Light::Declare(Declaration<Light>& d) {
     d.Field("lightType", &Light::_type)
         .Field("color", &Light::_color)
         .Field("intensity", &Light::_intensity)
-        .Field("range", &Light::_range);
+        .Field("range", &Light::_range)
+        .Field("shadows", &Light::_shadows);
 }
 
 }  // namespace ik

@@ -28,6 +28,9 @@ class Light : public Component {
     /// Distance at which a point light has faded out.
     float range() const { return _range; }
     void SetRange(float r) { _range = r; }
+    /// Whether a directional light casts shadows (the first such light does).
+    bool shadows() const { return _shadows; }
+    void SetShadows(bool on) { _shadows = on; }
 
     /// Every active and enabled light, in the order they were enabled.
     static const std::vector<Light*>& enabledLights();
@@ -42,6 +45,7 @@ class Light : public Component {
     Color _color = Color::White();
     float _intensity = 1.0f;
     float _range = 10.0f;
+    bool _shadows = false;
 };
 
 }  // namespace ik

@@ -13,7 +13,13 @@ const RenderSettings& RenderSettings::Current() {
 }
 
 void RenderSettings::Declare(Declaration<RenderSettings>& d) {
-    d.Field("ambientLight", &RenderSettings::ambientLight);
+    d.Field("ambientLight", &RenderSettings::ambientLight)
+        .Field("ambientGroundLight", &RenderSettings::ambientGroundLight)
+        .Field("fogColor", &RenderSettings::fogColor)
+        .Field("fogStartDistance", &RenderSettings::fogStartDistance)
+        .Field("fogEndDistance", &RenderSettings::fogEndDistance)
+        .Field("shadowDistance", &RenderSettings::shadowDistance)
+        .Field("shadowStrength", &RenderSettings::shadowStrength);
 }
 
 }  // namespace ik

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace ik {
 
 std::unique_ptr<Window> Window::Open(const Options& options, std::string& error) {
@@ -19,14 +21,29 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     std::unique_ptr<Window> w(new Window());
-    w->_window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Multisampling first; a driver that cannot give it gets a second try without.
+    for (int samples : {options.samples, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+        w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height,
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (w->_window) w->_context = SDL_GL_CreateContext(w->_window);
+        if (w->_context) {
+            int buffers = 0, got = 0;
+            SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+            SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
+            w->_samples = buffers > 0 ? std::max(got, 1) : 1;
+            break;
+        }
+        if (w->_window) SDL_DestroyWindow(w->_window);
+        w->_window = nullptr;
+        if (samples <= 1) break;
+    }
     if (!w->_window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    w->_context = SDL_GL_CreateContext(w->_window);
     if (!w->_context) {
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// The game's window: SDL2 with an OpenGL 3.3 core context (depth and stencil buffers, vertical sync).
+// The game's window: SDL2 with an OpenGL 3.3 core context (depth and stencil buffers, vertical sync, a
+// multisampled picture when the driver gives one; without it the window opens with plain edges).
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@ class Window {
         int width = 540;
         int height = 960;
         bool vsync = true;
+        int samples = 4;  ///< samples per pixel for smooth edges (0 or 1: none)
     };
 
     /// Opens the window; null with the reason in `error` when there is no display or no OpenGL 3.3.
@@ -32,6 +34,8 @@ class Window {
     Vector2 drawableSize() const;
     /// Size of the window in screen points (what mouse coordinates use).
     Vector2 windowSize() const;
+    /// Samples per pixel of the picture (1 without multisampling).
+    int samples() const { return _samples; }
     /// Shows what was drawn.
     void Swap();
 
@@ -39,6 +43,7 @@ class Window {
     Window() = default;
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
+    int _samples = 1;
 };
 
 }  // namespace ik

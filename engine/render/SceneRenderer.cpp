@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/fx/ParticleSystem.h"
@@ -12,6 +13,7 @@
 #include "engine/graphics/MeshOutline.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/ShadowFrustum.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -20,6 +22,13 @@ namespace ik {
 namespace {
 
 constexpr int kMaxLights = 4;
+constexpr int kShadowResolution = 2048;
+// Casters this far towards the sun beyond the shadowed view still throw their shadow into it.
+constexpr float kShadowCasterReach = 60.0f;
+
+Vector3 Linear(const Color& c) {
+    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
+}
 
 // One program serves every surface: lit or flat, with or without a picture, round particles, and outline rims
 // pushed out along the screen-space normal by a number of pixels.
@@ -53,6 +62,10 @@ void main() {
 }
 )";
 
+// Colours arrive as designers pick them (sRGB) and are lit in linear light: ambient from a sky and a ground
+// colour blended by how the surface faces, up to four lights, the first shadow-casting sun compared against
+// its shadow map (four blended lookups, stepped out along the normal), then distance fog; the result is
+// gamma-encoded again, so unlit and flat colours come out exactly as given.
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -64,24 +77,62 @@ uniform int uRound;
 uniform int uHasTexture;
 uniform sampler2D uTexture;
 uniform vec3 uAmbient;
+uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform float uGloss;
 uniform int uLightCount;
 uniform vec4 uLightVector[4];
 uniform vec3 uLightColor[4];
 uniform float uLightRange[4];
+uniform int uShadowLight;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowTexel;
+uniform float uShadowStrength;
+uniform float uShadowDistance;
+uniform int uFogOn;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 out vec4 fragColor;
+
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+
+float SunLight(vec3 n, float dist) {
+    vec4 p = uShadowMatrix * vec4(vWorld + n * uShadowTexel * 1.5, 1.0);
+    vec3 c = p.xyz / p.w * 0.5 + 0.5;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * texel, c.z));
+    lit += texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * texel, c.z));
+    lit += texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * texel, c.z));
+    lit += texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * texel, c.z));
+    lit *= 0.25;
+    // Shadows fade out over the last tenth of their reach instead of ending in a line.
+    float fade = clamp((uShadowDistance - dist) / (uShadowDistance * 0.1), 0.0, 1.0);
+    return 1.0 - (1.0 - lit) * uShadowStrength * fade;
+}
+
+vec3 Fog(vec3 linear, float dist) {
+    if (uFogOn == 0 || uFogRange.y <= uFogRange.x) return linear;
+    float f = clamp((dist - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    return mix(linear, ToLinear(uFogColor), f);
+}
+
 void main() {
     vec4 base = uColor * vColor;
     if (uHasTexture == 1) base *= texture(uTexture, vUv);
     if (uRound == 1) base.a *= 1.0 - smoothstep(0.6, 1.0, length(vUv * 2.0 - 1.0));
+    float dist = length(uCameraPosition - vWorld);
     if (uLit == 0) {
-        fragColor = base;
+        fragColor = vec4(ToDisplay(Fog(ToLinear(base.rgb), dist)), base.a);
         return;
     }
+    vec3 albedo = ToLinear(base.rgb);
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPosition - vWorld);
-    vec3 diffuse = uAmbient;
+    vec3 diffuse = mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5);
     vec3 highlight = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
         vec3 l;
@@ -90,19 +141,20 @@ void main() {
             l = -normalize(uLightVector[i].xyz);
         } else {
             vec3 d = uLightVector[i].xyz - vWorld;
-            float dist = length(d);
-            l = d / max(dist, 1e-4);
-            fade = clamp(1.0 - dist / max(uLightRange[i], 1e-4), 0.0, 1.0);
+            float dl = length(d);
+            l = d / max(dl, 1e-4);
+            fade = clamp(1.0 - dl / max(uLightRange[i], 1e-4), 0.0, 1.0);
             fade *= fade;
         }
         float ndl = max(dot(n, l), 0.0);
+        if (i == uShadowLight && ndl > 0.0) fade *= SunLight(n, dist);
         diffuse += uLightColor[i] * ndl * fade;
         if (ndl > 0.0) {
             vec3 h = normalize(l + v);
             highlight += uLightColor[i] * pow(max(dot(n, h), 0.0), 8.0 + uGloss * 56.0) * uGloss * fade;
         }
     }
-    fragColor = vec4(base.rgb * diffuse + highlight, base.a);
+    fragColor = vec4(ToDisplay(Fog(albedo * diffuse + highlight, dist)), base.a);
 }
 )";
 
@@ -130,6 +182,8 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string& error) {
     if (!_program.Build(kVertexShader, kFragmentShader, error)) return false;
+    // Without a shadow framebuffer the scene is drawn unshadowed.
+    _shadowsAvailable = _shadowMap.Init(kShadowResolution);
     glGenVertexArrays(1, &_particleArray);
     glGenBuffers(1, &_particleBuffer);
     glBindVertexArray(_particleArray);
@@ -166,6 +220,10 @@ void SceneRenderer::Render(Scene& scene, const Vector2& size, std::uint64_t fram
     glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
     _program.Use();
     glUniform1i(_program.Location("uTexture"), 0);
+    glUniform1i(_program.Location("uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _shadowMap.texture());
+    glActiveTexture(GL_TEXTURE0);
     SetLights(scene);
     for (Camera* c : cameras) {
         Pass pass;
@@ -191,10 +249,15 @@ void SceneRenderer::SetLights(Scene& scene) {
     Vector3 colors[kMaxLights];
     float ranges[kMaxLights];
     int count = 0;
+    _shadowLight = nullptr;
+    int shadowIndex = -1;
     for (Light* l : Light::enabledLights()) {
         if (l->scene() != &scene || count == kMaxLights) continue;
-        const Color c = l->color();
-        colors[count] = Vector3(c.r, c.g, c.b) * l->intensity();
+        if (!_shadowLight && l->shadows() && l->type() == LightType::Directional && _shadowsAvailable) {
+            _shadowLight = l;
+            shadowIndex = count;
+        }
+        colors[count] = Linear(l->color()) * l->intensity();
         vectors[count] = l->type() == LightType::Directional ? Vector4(l->transform().forward(), 0.0f)
                                                              : Vector4(l->transform().position(), 1.0f);
         ranges[count] = l->range();
@@ -206,8 +269,16 @@ void SceneRenderer::SetLights(Scene& scene) {
         glUniform3fv(_program.Location("uLightColor"), count, glm::value_ptr(colors[0]));
         glUniform1fv(_program.Location("uLightRange"), count, ranges);
     }
-    const Color a = RenderSettings::Current().ambientLight;
-    glUniform3f(_program.Location("uAmbient"), a.r, a.g, a.b);
+    glUniform1i(_program.Location("uShadowLight"), shadowIndex);
+    const RenderSettings& settings = RenderSettings::Current();
+    const Vector3 sky = Linear(settings.ambientLight), ground = Linear(settings.ambientGroundLight);
+    glUniform3f(_program.Location("uAmbient"), sky.x, sky.y, sky.z);
+    glUniform3f(_program.Location("uAmbientGround"), ground.x, ground.y, ground.z);
+    const Color& fog = settings.fogColor;
+    glUniform3f(_program.Location("uFogColor"), fog.r, fog.g, fog.b);
+    glUniform2f(_program.Location("uFogRange"), settings.fogStartDistance,
+                settings.fog() ? settings.fogEndDistance : settings.fogStartDistance);
+    glUniform1f(_program.Location("uShadowStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f));
 }
 
 void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass) {
@@ -237,6 +308,7 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass)
         if (!Visible(*r, camera, scene)) continue;
         (IsSeeThrough(*r) ? seeThrough : opaque).push_back(r);
     }
+    if (_shadowLight) DrawShadowMap(opaque, pass);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -257,6 +329,26 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass)
     glDisable(GL_BLEND);
 }
 
+// The opaque meshes seen from the sun, into the shadow map; the camera's own uniforms are put back after.
+void SceneRenderer::DrawShadowMap(const std::vector<const MeshRenderer*>& casters, Pass& pass) {
+    const float distance = std::clamp(RenderSettings::Current().shadowDistance, 1.0f, 1000.0f);
+    const ShadowFrustum frustum = ShadowFrustum::Fit(_shadowLight->transform().forward(), *pass.camera, distance,
+                                                     _shadowMap.resolution(), kShadowCasterReach);
+    _shadowMap.Begin();
+    Pass depth = pass;
+    depth.depthOnly = true;
+    depth.viewProjection = frustum.viewProjection;
+    glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frustum.viewProjection));
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    for (const MeshRenderer* r : casters) Draw(*r, depth);
+    _shadowMap.End(static_cast<int>(pass.size.x), static_cast<int>(pass.size.y));
+    glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+    glUniformMatrix4fv(_program.Location("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(frustum.viewProjection));
+    glUniform1f(_program.Location("uShadowTexel"), frustum.texelSize);
+    glUniform1f(_program.Location("uShadowDistance"), distance);
+}
+
 void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor,
                          float outlinePixels, bool cullBack) {
     const Mesh* mesh = renderer.sharedMesh();
@@ -273,6 +365,15 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
     for (std::size_t s = 0; s < gpu.parts.size(); ++s) {
         const GpuMeshCache::Part& part = gpu.parts[s];
         if (part.count == 0) continue;
+        if (pass.depthOnly) {
+            // Lines cast no shadow; both sides of a face do, so thin walls and planes cast too.
+            if (part.mode == GL_LINES) continue;
+            glUniform1i(_program.Location("uLit"), 0);
+            glUniform1i(_program.Location("uHasTexture"), 0);
+            glDisable(GL_CULL_FACE);
+            glDrawElements(part.mode, part.count, GL_UNSIGNED_INT, nullptr);
+            continue;
+        }
         const Material& m = renderer.RenderMaterial(static_cast<int>(s));
         const bool lines = part.mode == GL_LINES;
         Color c = flatColor ? *flatColor : m.color();
@@ -283,6 +384,7 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
         const bool lit = !flatColor && !lines && m.shader != "Unlit" && m.shader != "Transparent";
         glUniform4f(_program.Location("uColor"), c.r, c.g, c.b, c.a);
         glUniform1i(_program.Location("uLit"), lit ? 1 : 0);
+        glUniform1i(_program.Location("uFogOn"), flatColor ? 0 : 1);
         glUniform1f(_program.Location("uGloss"),
                     m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.15f);
         const bool textured = !flatColor && m.mainTexture() && !mesh->uv().empty();
@@ -384,6 +486,7 @@ void SceneRenderer::DrawParticles(Scene& scene, Pass& pass) {
     glUniform1i(_program.Location("uLit"), 0);
     glUniform1i(_program.Location("uHasTexture"), 0);
     glUniform1i(_program.Location("uRound"), 1);
+    glUniform1i(_program.Location("uFogOn"), 1);
     glBindVertexArray(_particleArray);
     glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_particleVertices.size() * sizeof(float)),

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the 3D part of a frame for every camera of the scene, lowest depth first: opaque meshes lit by the
-// scene's lights, outlines, particles as camera-facing billboards, then see-through meshes from far to near.
+// Draws the 3D part of a frame for every camera of the scene, lowest depth first: the sun's shadow map, opaque
+// meshes lit by the scene's lights, outlines, particles as camera-facing billboards, then see-through meshes
+// from far to near.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,10 +10,12 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/GpuTextureCache.h"
+#include "engine/render/ShadowMap.h"
 
 namespace ik {
 
 class Camera;
+class Light;
 class Material;
 class MeshRenderer;
 class Scene;
@@ -47,6 +50,7 @@ class SceneRenderer {
         std::uint64_t frame = 0;
         GpuMeshCache* meshes = nullptr;
         GpuTextureCache* textures = nullptr;
+        bool depthOnly = false;  ///< drawing into the shadow map
     };
     void RenderCamera(Scene& scene, const Camera& camera, Pass& pass);
     void SetLights(Scene& scene);
@@ -54,10 +58,14 @@ class SceneRenderer {
     /// without `cullBack` back faces are drawn too.
     void Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor = nullptr,
               float outlinePixels = 0.0f, bool cullBack = true);
+    void DrawShadowMap(const std::vector<const MeshRenderer*>& casters, Pass& pass);
     void DrawOutlines(Scene& scene, Pass& pass);
     void DrawParticles(Scene& scene, Pass& pass);
 
     GlProgram _program;
+    ShadowMap _shadowMap;
+    bool _shadowsAvailable = false;
+    const Light* _shadowLight = nullptr;  // the sun of this frame, set by SetLights
     unsigned _particleArray = 0;
     unsigned _particleBuffer = 0;
     std::vector<float> _particleVertices;
