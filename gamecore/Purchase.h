@@ -17,8 +17,10 @@ struct Purchase {
 
     /// The compact JSON text the record is saved as: {"paid":N,"isUnlocked":B}.
     std::string ToJson() const;
-    /// Reads a saved text; false (and the record unchanged) when it is not such a record.
-    static bool FromJson(std::string_view text, Purchase& out);
+    /// Reads a saved text for a purchase of `price`; false (and the record unchanged) when it is not such a
+    /// record or a number in it is beyond 32 bits. `paid` is brought into 0 .. price, and a record marked
+    /// complete is paid in full; the owner completes a record paid up to the price.
+    static bool FromJson(std::string_view text, Purchase& out, int32_t price);
     /// Scene-file fields of the record.
     static void Declare(Declaration<Purchase>& d);
 };

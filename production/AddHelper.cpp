@@ -122,7 +122,7 @@ void AddHelper::Start() {
 void AddHelper::Load() {
     const std::string key = SaveKey();
     if (SecuredPrefs::HasKey(key)) {
-        Purchase::FromJson(SecuredPrefs::GetString(key, ""), _purchase);
+        Purchase::FromJson(SecuredPrefs::GetString(key, ""), _purchase, _price);
         UpdateUI(0, _purchase.paid);
         if (!_purchase.isUnlocked && _purchase.paid >= _price) CheckForUnlockHelper();
     }

@@ -241,7 +241,7 @@ void Stair::Load() {
     const std::string key = SaveKey();
     if (SecuredPrefs::HasKey(key)) {
         // An unreadable record leaves the scene's record in place.
-        Purchase::FromJson(SecuredPrefs::GetString(key, ""), _purchase);
+        Purchase::FromJson(SecuredPrefs::GetString(key, ""), _purchase, _price);
         UpdateUI(0, _purchase.paid);
         CheckForUnlock();
     }

@@ -303,16 +303,27 @@ TEST_F(UpgradeButtonTest, TheStackUpgradeChargesOnlyWhenAffordableAndAlwaysRedra
     }
 }
 
-TEST_F(GameManagerTest, PurchaseRecordsAreCompactJsonAndReadBack) {
+TEST_F(GameManagerTest, PurchaseRecordsAreCompactJsonAndReadBackWithinTheirPrice) {
     GameManager::Purchase p{120, false};
     EXPECT_EQ(p.ToJson(), R"({"paid":120,"isUnlocked":false})");
-    GameManager::Purchase read;
-    ASSERT_TRUE(GameManager::Purchase::FromJson(R"({"paid":60,"isUnlocked":true})", read));
-    EXPECT_EQ(read.paid, 60);
-    EXPECT_TRUE(read.isUnlocked);
+    struct Case {
+        const char* text;
+        int32_t paid;
+        bool isUnlocked;
+    };
+    // Read against a price of 100: `paid` within 0 .. the price, and a record marked complete paid in full.
+    for (Case c : {Case{R"({"paid":60,"isUnlocked":true})", 100, true}, Case{R"({"paid":60,"isUnlocked":false})", 60, false},
+                   Case{R"({"paid":-7,"isUnlocked":false})", 0, false}, Case{R"({"paid":250,"isUnlocked":false})", 100, false},
+                   Case{R"({"paid":100})", 100, false}}) {
+        GameManager::Purchase read;
+        ASSERT_TRUE(GameManager::Purchase::FromJson(c.text, read, 100)) << c.text;
+        EXPECT_EQ(read.paid, c.paid) << c.text;
+        EXPECT_EQ(read.isUnlocked, c.isUnlocked) << c.text;
+    }
     GameManager::Purchase kept{5, false};
-    for (const char* broken : {"", "[1]", R"({"paid":"x"})", R"({"isUnlocked":1})"}) {
-        EXPECT_FALSE(GameManager::Purchase::FromJson(broken, kept)) << broken;
+    for (const char* broken : {"", "[1]", R"({"paid":"x"})", R"({"isUnlocked":1})", R"({"paid":99999999999})",
+                               R"({"paid":-2147483649})", R"({"paid":18446744073709551615})", R"({"paid":1.5})"}) {
+        EXPECT_FALSE(GameManager::Purchase::FromJson(broken, kept, 100)) << broken;
         EXPECT_EQ(kept.paid, 5);
     }
 }

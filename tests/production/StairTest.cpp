@@ -169,14 +169,16 @@ TEST_F(StairTest, AHeroWithoutIronChangesNothing) {
 }
 
 TEST_F(StairTest, ARecordPaidPastALoweredPriceTakesNoIronAndGivesNone) {
-    // A saved record from before the level's price came down: nothing is owed, so nothing is asked for.
+    // A saved record from before the level's price came down: it loads as paid in full and complete, so
+    // nothing is owed and nothing is asked for.
     SecuredPrefs::SetString("Stairs0", R"({"paid":80,"isUnlocked":false})");
     Player& hero = StairLevel({.price = 60, .steps = 10, .iron = 50});
     for (int attempt = 0; attempt < 3; ++attempt) Stairs().PurchaseStairs(&hero);
     Seconds(1.0f);
     EXPECT_EQ(IronHeld(), 50);
     EXPECT_EQ(SecuredPrefs::GetInt("CurrentIron", -1), 50);
-    EXPECT_EQ(Stairs().purchase().paid, 80);
+    EXPECT_EQ(Stairs().purchase().paid, 60);
+    EXPECT_TRUE(Stairs().purchase().isUnlocked);
 }
 
 TEST_F(StairTest, ThePaymentThatCompletesThePriceUnlocksAndOpensTheTower) {
@@ -211,19 +213,27 @@ TEST_F(StairTest, LoadingARecordRebuildsWhatItPaidFor) {
         int built;
         bool unlocked;
         const char* label;
+        bool towerSaved;  // the tower's own flag was saved with the record
     };
-    for (Case c : {Case{R"({"paid":60,"isUnlocked":true})", 10, true, "0"},
-                   Case{R"({"paid":30,"isUnlocked":false})", 5, false, "30"}}) {
+    // Numbers beyond 32 bits are refused (the scene's record stays); `paid` is brought into 0 .. the price; a
+    // record at or past the price, or marked complete, completes the purchase.
+    for (Case c : {Case{R"({"paid":60,"isUnlocked":true})", 10, true, "0", true},
+                   Case{R"({"paid":30,"isUnlocked":false})", 5, false, "30", false},
+                   Case{R"({"paid":99999999999,"isUnlocked":false})", 0, false, "60", false},
+                   Case{R"({"paid":-20,"isUnlocked":false})", 0, false, "60", false},
+                   Case{R"({"paid":75,"isUnlocked":false})", 10, true, "0", false},
+                   Case{R"({"paid":12,"isUnlocked":true})", 10, true, "0", false}}) {
         SCOPED_TRACE(c.record);
         SecuredPrefs::SetString("Stairs0", c.record);
-        if (c.unlocked) SecuredPrefs::SetBool("isUnlocked1", true);
+        if (c.towerSaved) SecuredPrefs::SetBool("isUnlocked1", true);
         StairLevel({.price = 60, .steps = 10});
         EXPECT_EQ(Stairs().BuiltSteps(), c.built) << "at once";
+        EXPECT_EQ(Stairs().purchase().isUnlocked, c.unlocked);
         EXPECT_EQ(T1().isUnlocked(), c.unlocked);
         EXPECT_EQ(CanvasShown(), !c.unlocked);
-        GameObject& flag = *_scene->Find("T1/Flag");
-        EXPECT_EQ(flag.activeSelf(), c.unlocked);
-        if (c.unlocked) {
+        if (c.towerSaved) {
+            GameObject& flag = *_scene->Find("T1/Flag");
+            EXPECT_EQ(flag.activeSelf(), c.unlocked);
             EXPECT_EQ(flag.transform().localScale(), Vector3(2.0f)) << "shown without a pop";
         }
         Seconds(0.6f);
