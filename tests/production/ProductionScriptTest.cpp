@@ -95,6 +95,39 @@ TEST_F(ProductionScriptTest, EnoughIronBuysTheStaircaseAndUnlocksTheTower) {
               "{\"paid\":" + std::to_string(stair["price"].get<int>()) + ",\"isUnlocked\":true}");
 }
 
+TEST_F(ProductionScriptTest, AHiredDiggerAndABoughtCartLevelAreThereAtTheNextStart) {
+    for (int step = 0; step < 9; ++step) {
+        ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set Tutorial" + std::to_string(step) +
+                           " true --type bool").exitCode, 0);
+    }
+    ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set CurrentMoney 160 --type int").exitCode, 0);
+    // Stand on the digger's station (100), then on the cart's upgrade area, and tap the panel's button (60).
+    const nlohmann::json first = Play("hire_digger.jsonl", 10.0);
+    ASSERT_TRUE(first.contains("helpers")) << first.dump();
+    ASSERT_EQ(first["helpers"].size(), 1u) << first.dump();
+    EXPECT_EQ(first["helpers"][0]["task"], "Digger");
+    EXPECT_EQ(first["money"], 0) << first.dump();
+    const nlohmann::json* cart = Find(first["carriers"], "ironCart");
+    ASSERT_NE(cart, nullptr);
+    EXPECT_EQ((*cart)["level"], 1) << "the tap bought the cart's next level";
+    EXPECT_EQ(Saved("InteractionArea0", "string"), "{\"paid\":100,\"isUnlocked\":true}");
+
+    Result again = Ironkeep("run --scene levels/level1.scene.json --seconds 1 --data-dir " + _data.string());
+    ASSERT_EQ(again.exitCode, 0) << again.out;
+    const nlohmann::json second = nlohmann::json::parse(again.out, nullptr, false);
+    ASSERT_FALSE(second.is_discarded()) << again.out;
+    ASSERT_EQ(second["helpers"].size(), 1u) << second.dump();
+    EXPECT_EQ(second["helpers"][0]["task"], "Digger");
+    EXPECT_EQ(second["helpers"][0]["state"], "Dig") << "at work from the start: " << second.dump();
+    const nlohmann::json* cartAgain = Find(second["carriers"], "ironCart");
+    ASSERT_NE(cartAgain, nullptr);
+    EXPECT_EQ((*cartAgain)["level"], 1);
+    EXPECT_GT((*cartAgain)["stock"].get<int>(), (*cart)["stock"].get<int>()) << "the digger fills the larger cart";
+    const nlohmann::json& station = second["stations"][0];
+    EXPECT_EQ(station["saveIndex"], 0);
+    EXPECT_TRUE(station["hired"].get<bool>());
+}
+
 TEST_F(ProductionScriptTest, CarrierTypesAreReportedByNameAndUnknownNumbersRefused) {
     // A type given by name or by number is reported by name; a number that names no type is a load error
     // (the carrier code indexes its tables by the type).
