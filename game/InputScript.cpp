@@ -111,6 +111,11 @@ Vector2 InputScript::ScreenToReference(const Vector2& screen) {
     return {screen.x / size.x * kReferenceWidth, (1.0f - screen.y / size.y) * kReferenceHeight};
 }
 
+void InputScript::Append(Line line) {
+    if (!_lines.empty()) line.t = std::max(line.t, _lines.back().t);
+    _lines.push_back(std::move(line));
+}
+
 Vector2 InputScript::AxesAt(double t) const {
     Vector2 axes(0.0f);
     for (const Line& line : _lines) {

@@ -58,6 +58,9 @@ public:
 
     /// The lines in time order.
     const std::vector<Line>& lines() const { return _lines; }
+    /// Adds a line at the end, for a player that writes the script as it plays; a line earlier than the last
+    /// is played at the last one's time.
+    void Append(Line line);
     /// The stick the script holds at game time `t`.
     Vector2 AxesAt(double t) const;
 

@@ -20,6 +20,8 @@ public:
     void Open();
     /// Switches the trigger off and hides the area.
     void Close();
+    /// The visible zone, or null.
+    Transform* GetModel() const { return _model.Get(); }
 
     /// Scene-file fields and operations.
     static void Declare(Declaration<InteractionArea>& d);

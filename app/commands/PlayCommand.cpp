@@ -12,10 +12,11 @@
 #include "engine/scene/Asset.h"
 #include "game/InputRecorder.h"
 #include "game/InputScript.h"
+#include "game/autoplay/Autoplayer.h"
 
 namespace {
 
-int Play(ik::PlayLoop::Options o, const std::string& record, const std::string& input) {
+int Play(ik::PlayLoop::Options o, const std::string& record, const std::string& input, bool autoplay) {
     ik::app::RegisterAllComponents();
     if (o.scene.empty()) o.scene = ik::app::DefaultScenePath();
     if (!std::filesystem::exists(o.scene) && !std::filesystem::exists(ik::Assets::Resolve(o.scene))) {
@@ -33,6 +34,14 @@ int Play(ik::PlayLoop::Options o, const std::string& record, const std::string& 
     if (o.fps < 0.0 || o.fps > 1000.0) {
         ik::app::PrintError("--fps must be between 0 (uncapped) and 1000");
         return 2;
+    }
+    if (autoplay && !input.empty()) {
+        ik::app::PrintError("--autoplay and --input both play the game: give one of them");
+        return 2;
+    }
+    if (autoplay) {
+        auto robot = std::make_shared<ik::Autoplayer>();
+        o.beforeStep = [robot](ik::Scene& s, float dt) { robot->Feed(s, dt); };
     }
     if (!input.empty()) {
         std::string error;
@@ -77,8 +86,10 @@ const ik::app::CommandRegistration kPlay{
         sub->add_option("--fps", o->fps, "Frame-rate cap, 0 for none (a screenshot is never capped)")
             ->capture_default_str();
         sub->add_flag("--overlay", o->overlay, "Show the frame-time overlay (F3) from the start");
+        auto autoplay = std::make_shared<bool>(false);
+        sub->add_flag("--autoplay", *autoplay, "Watch the player robot play instead of live input");
         sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
-        sub->callback([o, record, input] { ik::app::SetExitCode(Play(*o, *record, *input)); });
+        sub->callback([o, record, input, autoplay] { ik::app::SetExitCode(Play(*o, *record, *input, *autoplay)); });
     }};
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/InputScript.h"
+#include "game/autoplay/Autoplayer.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ struct RunOptions {
     double dt = 1.0 / 60.0;
     std::string dataDir;
     std::string input;
+    bool autoplay = false;
 };
 
 int Run(const RunOptions& o) {
@@ -71,6 +73,12 @@ int Run(const RunOptions& o) {
         app::PrintError("no scene file '" + scenePath + "'");
         return 1;
     }
+    if (o.autoplay && !o.input.empty()) {
+        app::PrintError("--autoplay and --input both play the game: give one of them");
+        return 2;
+    }
+    std::optional<Autoplayer> autoplayer;
+    if (o.autoplay) autoplayer.emplace();
     std::optional<InputScript> script;
     if (!o.input.empty()) {
         std::string error;
@@ -98,7 +106,11 @@ int Run(const RunOptions& o) {
     const auto startedAt = std::chrono::steady_clock::now();
     auto lastReport = startedAt;
     for (std::uint64_t i = 0; i < frames; ++i) {
-        if (script) script->Feed(*SceneManager::Active(), static_cast<float>(o.dt));
+        if (autoplayer) {
+            autoplayer->Feed(*SceneManager::Active(), static_cast<float>(o.dt));
+        } else if (script) {
+            script->Feed(*SceneManager::Active(), static_cast<float>(o.dt));
+        }
         SceneManager::Tick(static_cast<float>(o.dt));
         auto now = std::chrono::steady_clock::now();
         if (now - lastReport > std::chrono::seconds(2)) {
@@ -129,6 +141,8 @@ const ik::app::CommandRegistration kRun{10, [](CLI::App& root) {
                     "Folder of the saved-progress store (default: an empty store thrown away at the end)");
     sub->add_option("--input", options->input,
                     "Input script: JSON lines {\"t\": seconds, \"axes\": [x, y]} and {\"t\": seconds, \"keys\": [...]}");
+    sub->add_flag("--autoplay", options->autoplay,
+                  "Let the player robot play: it follows the tutorial, then keeps playing, through the stick and taps");
     sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
     sub->callback([options] { ik::app::SetExitCode(Run(*options)); });
 }};
