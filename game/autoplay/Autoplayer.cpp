@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/Input.h"
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/scene/GameObject.h"
@@ -106,30 +105,22 @@ void Autoplayer::Feed(Scene& scene, float deltaTime) {
                 if (over) _job = Job::None;
             }
         }
-        if (axes != _axes) {
-            _axes = axes;
+        if (axes != _axes || _tapAt) {
             InputScript::Line line;
             line.t = now + static_cast<double>(deltaTime) * scene.time().timeScale;
-            line.axes = axes;
+            if (axes != _axes) line.axes = axes;
+            if (_tapAt) line.tap = InputScript::ScreenToReference(*_tapAt);
+            _axes = axes;
+            _tapAt.reset();
             _script.Append(std::move(line));
         }
     }
     _script.Feed(scene, deltaTime);
-
-    // A tap: the finger goes down in one frame and up in the next, where it went down.
-    if (_tapFinger >= 0) {
-        Input::EndTouch(_tapFinger, *_tapAt);
-        _tapFinger = -1;
-        _tapAt.reset();
-    } else if (_tapAt) {
-        _tapFinger = Input::BeginTouch(*_tapAt);
-        ++_taps;
-    }
 }
 
 void Autoplayer::Tap(const Vector2& screen) {
-    if (_tapAt) return;
     _tapAt = screen;
+    ++_taps;
 }
 
 // ---- choosing ---------------------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // A player robot. It looks at the level as a player looks at the screen (AutoplayView: where things are,
 // what they show, what the HUD reads and where the tutorial's arrow points) and plays only through the
-// input layer: it writes stick positions into an input script that is played like a recorded session, and
-// taps the HUD's buttons with a finger of its own. It follows the tutorial's arrow while there is one, then
+// input layer: it writes stick positions and taps on the HUD's buttons into an input script, which is played
+// like a recorded session. It follows the tutorial's arrow while there is one, then
 // keeps playing: it digs, rides the cart to the bullet machine, feeds and mans the gun, collects the money,
 // pays the staircases with iron and the helper stations and upgrades with money.
 #include <cstdint>
@@ -97,8 +97,7 @@ private:
     /// The game time of the present look.
     double _now = 0.0;
 
-    /// A tap in progress: its finger and where.
-    int _tapFinger = -1;
+    /// A tap to play with the next stick line, in screen pixels.
     std::optional<Vector2> _tapAt;
     double _nextTap = 0.0;
     int _taps = 0;
