@@ -2,6 +2,9 @@
 
 #include "characters/Character.h"
 #include "characters/Helper.h"
+#include "characters/ClimbPoint.h"
+#include "characters/EventHelper.h"
+#include "characters/IKController.h"
 #include "characters/Player.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -15,6 +18,9 @@ void RegisterCharacterComponents() {
     registry.Register<Character>("Character");
     registry.Register<Player>("Player");
     registry.Register<Helper>("Helper");
+    registry.Register<EventHelper>("EventHelper");
+    registry.Register<IKController>("IKController");
+    registry.Register<ClimbPoint>("ClimbPoint");
 }
 
 }  // namespace ik

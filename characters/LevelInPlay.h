@@ -20,6 +20,14 @@ public:
     virtual Player* hero() const = 0;
     /// The tower the hero is in (the level's `currentTower`), or null.
     virtual Tower* CurrentTower() const = 0;
+    /// Makes a tower (or none) the level's current tower: the hero walked through a tower door.
+    virtual void SetCurrentTower(Tower* tower) = 0;
+    /// The tower the hero starts in (the level's `startTower`), or null.
+    virtual Tower* StartTower() const = 0;
+    /// The parent of created enemies, or null.
+    virtual Transform* EnemyParent() const = 0;
+    /// True once the tutorial has no step left (or there is no tutorial): the start tower's enemies may come.
+    virtual bool AllTutorialsDone() const = 0;
     /// The level's ore carts, or null without a level.
     virtual const std::vector<Ref<ProductCarrier>>* Carts() const = 0;
     /// The level object's transform (the parent of created helpers), or null without a level.

@@ -20,6 +20,8 @@ void Bullet::Launch(float damage, float speed) {
 void Bullet::InitBullet(MountedGun* mountedGun, float damage, float speed) {
     Launch(damage, speed);
     _mountedGun = mountedGun;
+    // A gun's miss would otherwise fly on for ever; it lives as long as the hero's bullets.
+    StartTimer();
 }
 
 void Bullet::InitBullet(Player* player, float damage, float speed) {

@@ -15,13 +15,16 @@ class Bullet : public Component {
 public:
     void OnTriggerEnter(Collider& other) override;
 
-    /// A mounted gun's bullet: flies along its forward axis at `speed`.
+    /// A mounted gun's bullet: flies along its forward axis at `speed` and, like the hero's, lives `_lifeTime`
+    /// seconds.
     void InitBullet(MountedGun* mountedGun, float damage, float speed);
     /// The hero's bullet: the same, and it lives `_lifeTime` seconds.
     void InitBullet(Player* player, float damage, float speed);
     /// Starts the life timer.
     void StartTimer();
 
+    /// Seconds a bullet lives without a hit.
+    float lifeTime() const { return _lifeTime; }
     /// Damage dealt on a hit.
     float damage() const { return _damage; }
     /// The shooters.

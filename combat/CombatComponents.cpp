@@ -4,8 +4,13 @@
 #include "combat/CanShootArea.h"
 #include "combat/Enemy.h"
 #include "combat/EnemyManager.h"
+#include "combat/EnemyPose.h"
 #include "combat/MountedGun.h"
+#include "combat/MountedGunShootRange.h"
+#include "combat/Spawner.h"
 #include "combat/Tower.h"
+#include "combat/TowerEntrance.h"
+#include "combat/TowerExit.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace ik {
@@ -21,6 +26,11 @@ void RegisterCombatComponents() {
     registry.Register<Bullet>("Bullet");
     registry.Register<MountedGun>("MountedGun");
     registry.Register<CanShootArea>("CanShootArea");
+    registry.Register<Spawner>("Spawner");
+    registry.Register<TowerEntrance>("TowerEntrance");
+    registry.Register<TowerExit>("TowerExit");
+    registry.Register<MountedGunShootRange>("MountedGunShootRange");
+    registry.Register<EnemyPose>("EnemyPose");
 }
 
 }  // namespace ik

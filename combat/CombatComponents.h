@@ -3,7 +3,8 @@
 
 namespace ik {
 
-/// Registers "Tower", "Enemy", "EnemyManager", "Bullet", "MountedGun" and "CanShootArea" (safe to call again).
+/// Registers "Tower", "Spawner", "TowerEntrance", "TowerExit", "Enemy", "EnemyManager", "Bullet", "MountedGun",
+/// "MountedGunShootRange", "CanShootArea" and "EnemyPose" (safe to call again).
 void RegisterCombatComponents();
 
 }  // namespace ik

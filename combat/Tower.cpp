@@ -3,11 +3,19 @@
 #include <algorithm>
 
 #include "characters/Character.h"
+#include "characters/LevelInPlay.h"
+#include "characters/Player.h"
 #include "combat/Enemy.h"
+#include "combat/EnemyManager.h"
+#include "combat/Spawner.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
+#include "gamecore/PhaseTable.h"
 #include "production/ProductCarrier.h"
 
 namespace ik {
@@ -35,6 +43,26 @@ void RemoveFirst(std::vector<Ref<T>>& list, T* item) {
     if (it != list.end()) list.erase(it);
 }
 
+Spawner* At(const std::vector<Ref<Spawner>>& list, int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
+    return list[static_cast<std::size_t>(index)].Get();
+}
+
+Spawner* AnyOf(const std::vector<Ref<Spawner>>& list) {
+    if (list.empty()) return nullptr;
+    return list[static_cast<std::size_t>(Random::Range(0, static_cast<int>(list.size())))].Get();
+}
+
+Player* TheHero() {
+    LevelInPlay* level = LevelInPlay::Current();
+    return level ? level->hero() : nullptr;
+}
+
+bool IsStartTower(const Tower* tower) {
+    LevelInPlay* level = LevelInPlay::Current();
+    return level && level->StartTower() == tower;
+}
+
 }  // namespace
 
 Enemy* Tower::GetClosestEnemy(const Transform& player) const {
@@ -57,6 +85,44 @@ void Tower::AddCharacter(Character* character) { _characters.emplace_back(charac
 void Tower::RemoveCharacter(Character* character) { RemoveFirst(_characters, character); }
 
 ProductCarrier* Tower::GetCarrier() const { return _mountedGunTray.Get(); }
+
+int32_t Tower::GetCarrierCurrentLevel() const {
+    ProductCarrier* tray = _mountedGunTray.Get();
+    return tray ? tray->GetCurrentLevelIndex() : 0;
+}
+
+Spawner* Tower::GetSpawnerOnLeft(int32_t index) const { return At(_leftSpawners, index); }
+Spawner* Tower::GetSpawnerOnRight(int32_t index) const { return At(_rightSpawners, index); }
+Spawner* Tower::GetRandomSpawnerOnLeft() const { return AnyOf(_leftSpawners); }
+Spawner* Tower::GetRandomSpawnerOnRight() const { return AnyOf(_rightSpawners); }
+
+const Phase* Tower::CurrentPhase() const {
+    const PhaseState* state = GetCurrentState();
+    if (!state) return nullptr;
+    const int32_t level = GetCarrierCurrentLevel();
+    if (state->phases.empty() || level < 0 || static_cast<std::size_t>(level) >= state->phases.size()) {
+        // Each table needs a row for every level of the tray; a missing one is a level file fault. The tower
+        // keeps fighting with the nearest row it has rather than going quiet.
+        if (!_missingPhaseReported) {
+            _missingPhaseReported = true;
+            Log::Error("#Tower: '{}' has no phase row for gun-tray level {} ({} rows in its table)", gameObject().name,
+                       level, state->phases.size());
+        }
+        if (state->phases.empty()) return nullptr;
+        return level < 0 ? &state->phases.front() : &state->phases.back();
+    }
+    return &state->phases[static_cast<std::size_t>(level)];
+}
+
+int32_t Tower::GetLeftEnemyCount() const {
+    const Phase* phase = CurrentPhase();
+    return phase ? phase->leftEnemyCount : 0;
+}
+
+int32_t Tower::GetRightEnemyCount() const {
+    const Phase* phase = CurrentPhase();
+    return phase ? phase->rightEnemyCount : 0;
+}
 
 void Tower::SetState(const PhaseState* state) {
     PhaseTables* phases = PhaseTables::Current();
@@ -95,10 +161,93 @@ void Tower::UnlockTower() {
 
 void Tower::Start() {
     Load();
-    if (!_isUnlocked) StartHeavyMetal();
+    if (!_isUnlocked) {
+        StartHeavyMetal();
+        return;
+    }
+    PhaseTables* phases = PhaseTables::Current();
+    if (IsStartTower(this)) {
+        if (phases) SetState(&phases->GetActiveState());
+        return;
+    }
+    if (phases) SetState(&phases->GetDeactiveState());
+    PhaseLoop();
 }
 
-void Tower::OnDestroy() { _openTween.Kill(); }
+void Tower::Update() {
+    if (_isSpawning) return;
+    LevelInPlay* level = LevelInPlay::Current();
+    if (!level || level->StartTower() != this || !level->AllTutorialsDone()) return;
+    _isSpawning = true;
+    PhaseLoop();
+}
+
+void Tower::OnDestroy() {
+    _phaseTween.Kill();
+    _startTween.Kill();
+    _openTween.Kill();
+}
+
+void Tower::PhaseLoop() {
+    const Phase* phase = CurrentPhase();
+    if (!phase) return;
+    Ref<Tower> self(this);
+    _phaseTween = Tween::To(*this, &Tower::_phaseTimer, 1.0f, phase->delay)
+                      .OnStart([self] {
+                          Tower* tower = self.Get();
+                          if (!tower) return;
+                          const PhaseState* state = tower->GetCurrentState();
+                          PhaseTables* phases = PhaseTables::Current();
+                          const bool inactive = phases && state == &phases->GetDeactiveState();
+                          const std::size_t onTop = tower->_enemiesOnTop.size();
+                          if (inactive && onTop > 0) return;
+                          if (onTop >= static_cast<std::size_t>(std::max(tower->maxEnemy, 0))) return;
+                          if (EnemyManager* enemies = EnemyManager::instance.Get()) enemies->CreateEnemies(tower);
+                      })
+                      .OnComplete([self] {
+                          Tower* tower = self.Get();
+                          if (!tower) return;
+                          tower->_phaseTimer = 0.0f;
+                          tower->PhaseLoop();
+                      });
+}
+
+void Tower::EnteredTower() {
+    if (!_isUnlocked) {
+        _isUnlocked = true;
+        Save();
+    }
+    _phaseTween.Kill();
+    if (Player* hero = TheHero()) AddCharacter(hero);
+    if (PhaseTables* phases = PhaseTables::Current()) SetState(&phases->GetActiveState());
+    Ref<Tower> self(this);
+    _startTween = Tween::To(*this, &Tower::_startTimer, 1.0f, _startTime).OnComplete([self] {
+        Tower* tower = self.Get();
+        if (!tower) return;
+        tower->_startTimer = 0.0f;
+        tower->PhaseLoop();
+    });
+}
+
+void Tower::ExitTower() {
+    if (Player* hero = TheHero()) RemoveCharacter(hero);
+    if (PhaseTables* phases = PhaseTables::Current()) SetState(&phases->GetDeactiveState());
+    _startTween.Kill();
+    _phaseTween.Kill();
+    PhaseLoop();
+}
+
+void Tower::CheckTowerForCreative() {
+    if (canCheck || !_enemiesOnTop.empty() || !_enemiesOnLeft.empty() || !_enemiesOnRight.empty()) return;
+    const std::vector<Ref<Character>> characters = _characters;
+    for (const Ref<Character>& ref : characters) {
+        Character* character = ref.Get();
+        // The staging helper that answers this lives with the staging scenes.
+        if (character && !character->IsPlayer()) InvokeOperation(character->gameObject(), "MoveToStartPosition");
+    }
+    Open();
+    canCheck = true;
+}
 
 void Tower::Open() {
     for (const Ref<GameObject>& ref : heavyMetal) {
@@ -155,7 +304,15 @@ void Tower::Declare(Declaration<Tower>& d) {
         .Field("heavyMetal", &Tower::heavyMetal)
         .Field("maxEnemy", &Tower::maxEnemy)
         .Field("_mountedGunTray", &Tower::_mountedGunTray)
+        .Field("_leftSpawnersParent", &Tower::_leftSpawnersParent)
+        .Field("_rightSpawnersParent", &Tower::_rightSpawnersParent)
+        .Field("_leftSpawners", &Tower::_leftSpawners)
+        .Field("_rightSpawners", &Tower::_rightSpawners)
+        .Field("_startTime", &Tower::_startTime)
         .Operation("UnlockTower", &Tower::UnlockTower)
+        .Operation("EnteredTower", &Tower::EnteredTower)
+        .Operation("ExitTower", &Tower::ExitTower)
+        .Operation("PhaseLoop", &Tower::PhaseLoop)
         .Operation("Open", &Tower::Open)
         .Operation("OpenInstant", &Tower::OpenInstant)
         .Operation("Close", &Tower::Close);

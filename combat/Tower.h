@@ -15,6 +15,7 @@ namespace ik {
 class Character;
 class Enemy;
 class ProductCarrier;
+class Spawner;
 
 /// A tower with its enemy lists and its characters.
 class Tower : public Component {
@@ -28,9 +29,15 @@ public:
     /// Enemies on top at which the tower stops asking for more.
     int32_t maxEnemy = 6;
 
-    /// Reads the unlocked flag; a locked tower hides its heavy-metal objects by the end of its first frame.
+    /// Set once the staging check has opened the tower.
+    bool canCheck = false;
+
+    /// Reads the unlocked flag; a locked tower hides its heavy-metal objects by the end of its first frame, an
+    /// unlocked one other than the start tower starts its loop in the inactive table.
     void Start() override;
-    /// Stops the pop-in of a heavy-metal object.
+    /// Starts the start tower's loop once the tutorial is done.
+    void Update() override;
+    /// Stops the phase cycle, the entry delay and the pop-in.
     void OnDestroy() override;
 
     /// The nearest living enemy on top strictly within 6 units of `player`, or null.
@@ -57,6 +64,26 @@ public:
     void AddCharacter(Character* character);
     /// Removes the first occurrence of a character.
     void RemoveCharacter(Character* character);
+
+    /// The spawners of each side and their parents.
+    int GetLeftSpawnerCount() const { return static_cast<int>(_leftSpawners.size()); }
+    int GetRightSpawnerCount() const { return static_cast<int>(_rightSpawners.size()); }
+    /// The spawner at `index` of a side, or null when there is none there.
+    Spawner* GetSpawnerOnLeft(int32_t index) const;
+    Spawner* GetSpawnerOnRight(int32_t index) const;
+    /// A uniformly random spawner of a side, or null when the side has none.
+    Spawner* GetRandomSpawnerOnLeft() const;
+    Spawner* GetRandomSpawnerOnRight() const;
+    Transform* GetLeftSpawnersParent() const { return _leftSpawnersParent.Get(); }
+    Transform* GetRightSpawnersParent() const { return _rightSpawnersParent.Get(); }
+
+    /// The row of the table in force for the tray's level, or null when there is no table (or no row).
+    const Phase* CurrentPhase() const;
+    /// The left and right counts of the phase in force (0 without one).
+    int32_t GetLeftEnemyCount() const;
+    int32_t GetRightEnemyCount() const;
+    /// The upgrade index of the mounted-gun tray (0 without a tray).
+    int32_t GetCarrierCurrentLevel() const;
 
     /// Where the hero is placed when play starts in this tower.
     Transform* GetPlayerStart() const { return _playerStart.Get(); }
@@ -88,6 +115,21 @@ public:
     /// The start of a locked tower: its heavy-metal objects pop in, and are hidden at the end of the frame.
     void StartHeavyMetal();
 
+    /// The hero came in: the tower is unlocked, the hero joins its characters, the active table is in force
+    /// and the first cycle starts `_startTime` seconds later.
+    void EnteredTower();
+    /// The hero went out: the inactive table is in force and its first cycle starts at once.
+    void ExitTower();
+    /// Starts one phase cycle: a batch is asked for as it starts, the next cycle follows when it ends.
+    void PhaseLoop();
+    /// True while a phase cycle or the entry delay runs.
+    bool IsLooping() const { return _phaseTween.IsActive(); }
+    bool IsWaitingToStart() const { return _startTween.IsActive(); }
+    /// True once the start tower's loop was started after the tutorial.
+    bool isSpawning() const { return _isSpawning; }
+    /// The staging check: once no enemy is left, the other characters go to their stations and the tower opens.
+    void CheckTowerForCreative();
+
     /// Scene-file fields.
     static void Declare(Declaration<Tower>& d);
 
@@ -105,7 +147,19 @@ private:
     Ref<Component> _stateOwner;
     StateKind _currentState = StateKind::None;
     Ref<ProductCarrier> _mountedGunTray;
+    Ref<Transform> _leftSpawnersParent;
+    Ref<Transform> _rightSpawnersParent;
+    std::vector<Ref<Spawner>> _leftSpawners;
+    std::vector<Ref<Spawner>> _rightSpawners;
+    bool _isSpawning = false;
+    float _startTime = 2.0f;
+    Tween _startTween;
+    float _startTimer = 0.0f;
+    Tween _phaseTween;
+    float _phaseTimer = 0.0f;
     Tween _openTween;
+    // A missing row is reported once per tower, not every cycle.
+    mutable bool _missingPhaseReported = false;
 };
 
 }  // namespace ik

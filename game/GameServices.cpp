@@ -2,6 +2,7 @@
 
 #include "characters/LevelInPlay.h"
 #include "combat/Tower.h"
+#include "engine/scene/GameObject.h"
 #include "gamecore/Economy.h"
 #include "gamecore/MoveInput.h"
 #include "gamecore/PhaseTable.h"
@@ -9,6 +10,7 @@
 #include "game/InputManager.h"
 #include "game/Level.h"
 #include "game/PhaseManager.h"
+#include "game/TutorialManager.h"
 
 namespace ik {
 namespace {
@@ -43,6 +45,22 @@ public:
     Tower* CurrentTower() const override {
         Level* level = Game().CurrentLevel();
         return level ? level->currentTower.Get() : nullptr;
+    }
+    void SetCurrentTower(Tower* tower) override {
+        if (Level* level = Game().CurrentLevel()) level->currentTower = tower;
+    }
+    Tower* StartTower() const override {
+        Level* level = Game().CurrentLevel();
+        return level ? level->startTower.Get() : nullptr;
+    }
+    Transform* EnemyParent() const override {
+        Level* level = Game().CurrentLevel();
+        GameObject* parent = level ? level->GetEnemyParent() : nullptr;
+        return parent ? &parent->transform() : nullptr;
+    }
+    bool AllTutorialsDone() const override {
+        TutorialManager* tutorial = TutorialManager::instance.Get();
+        return !tutorial || tutorial->AllTutorialsDone();
     }
     const std::vector<Ref<ProductCarrier>>* Carts() const override {
         Level* level = Game().CurrentLevel();

@@ -1,11 +1,14 @@
 #include "game/PhaseManager.h"
 
 #include "combat/EnemyManager.h"
+#include "combat/Tower.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
 #include "game/GameManager.h"
 #include "game/GameServices.h"
+#include "game/Level.h"
 
 namespace ik {
 
@@ -55,10 +58,34 @@ void PhaseManager::IncreaseTotalKilledEnemy() {
     SecuredPrefs::SetInt(kKilledKey, _totalKilledEnemyCount);
 }
 
+void PhaseManager::StartShootDownTutorialEnemies(int32_t enemyCount, bool isLeft) {
+    GameManager* game = _gameManager ? _gameManager.Get() : GameManager::instance.Get();
+    Level* level = game ? game->CurrentLevel() : nullptr;
+    Tower* tower = level ? level->currentTower.Get() : nullptr;
+    if (!tower) return;
+    Transform* parent = isLeft ? tower->GetLeftSpawnersParent() : tower->GetRightSpawnersParent();
+    const Vector3 raise(0.0f, _tutorialRaise, 0.0f);
+    auto shift = [parent](const Vector3& by) {
+        if (!parent) return;
+        for (Transform* spawner : parent->children()) {
+            spawner->SetLocalPosition(spawner->localPosition() + by);
+            if (spawner->childCount() > 0) {
+                Transform* first = spawner->GetChild(0);
+                first->SetLocalPosition(first->localPosition() - by);
+            }
+        }
+    };
+    shift(raise);
+    EnemyManager* enemies = _enemyManager ? _enemyManager.Get() : EnemyManager::instance.Get();
+    if (enemies) enemies->CreateEnemies(tower, enemyCount, isLeft);
+    shift(-raise);
+}
+
 void PhaseManager::Declare(Declaration<PhaseManager>& d) {
     d.Field("_activeState", &PhaseManager::_activeState)
         .Field("_deactiveState", &PhaseManager::_deactiveState)
-        .Field("_phaseIntervalTime", &PhaseManager::_phaseIntervalTime);
+        .Field("_phaseIntervalTime", &PhaseManager::_phaseIntervalTime)
+        .Field("_tutorialRaise", &PhaseManager::_tutorialRaise);
 }
 
 }  // namespace ik

@@ -52,6 +52,9 @@ public:
     void LoadProgress();
     /// True once the kill count has been loaded.
     bool progressLoaded() const { return _progressLoaded; }
+    /// The tutorial's scripted spawn: the current tower's spawners of one side are raised `_tutorialRaise` (their
+    /// first children staying in place), `enemyCount` enemies are made there at once, and the spawners go back.
+    void StartShootDownTutorialEnemies(int32_t enemyCount, bool isLeft);
 
     /// Scene-file fields.
     static void Declare(Declaration<PhaseManager>& d);
@@ -62,6 +65,8 @@ private:
     State _activeState;
     State _deactiveState;
     float _phaseIntervalTime = 0.0f;
+    // How far the tutorial's spawn raises the spawners: high on the wall, below the finish points.
+    float _tutorialRaise = 17.0f;
     int32_t _totalKilledEnemyCount = 0;
     Ref<GameManager> _gameManager;
     Ref<EnemyManager> _enemyManager;

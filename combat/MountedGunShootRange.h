@@ -1,0 +1,28 @@
+#pragma once
+// The range trigger around a mounted gun: the enemies inside it, each once.
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Declaration.h"
+
+namespace ik {
+
+class Enemy;
+
+/// Lists the enemies whose colliders are inside the trigger.
+class MountedGunShootRange : public Component {
+public:
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    /// The enemies inside (dead ones stay until their collider leaves; readers skip them).
+    const std::vector<Ref<Enemy>>& GetCurrentEnemies() const { return _enemies; }
+
+    /// Scene-file fields (none).
+    static void Declare(Declaration<MountedGunShootRange>&) {}
+
+private:
+    std::vector<Ref<Enemy>> _enemies;
+};
+
+}  // namespace ik
