@@ -121,9 +121,15 @@ void TutorialManager::SetClosedDuringTutorial(bool open) {
     for (const Ref<InteractionArea>& area : _upgradeAreas) {
         if (InteractionArea* a = area.Get()) open ? a->Open() : a->Close();
     }
-    GameObject* stair = _stair.Get();
-    if (!stair || stair->activeSelf() == open) return;
-    stair->SetActive(open);
+    bool changed = false;
+    auto show = [open, &changed](GameObject* stair) {
+        if (!stair || stair->activeSelf() == open) return;
+        stair->SetActive(open);
+        changed = true;
+    };
+    show(_stair.Get());
+    for (const Ref<GameObject>& later : _laterStairs) show(later.Get());
+    if (!changed) return;
     // The staircase's treads are walkable ground: the surface is built again without (or with) them, so that a
     // hidden staircase is no free way up.
     LevelManager* levels = LevelManager::instance.Get();
@@ -340,6 +346,7 @@ void TutorialManager::Declare(Declaration<TutorialManager>& d) {
         .Field("_addHelpers", &TutorialManager::_addHelpers)
         .Field("_upgradeAreas", &TutorialManager::_upgradeAreas)
         .Field("_stair", &TutorialManager::_stair)
+        .Field("_laterStairs", &TutorialManager::_laterStairs)
         .Field("_mountedGunTray", &TutorialManager::_mountedGunTray)
         .Field("shootDownEnemyCount", &TutorialManager::shootDownEnemyCount)
         .Field("mountedGunEnemyCount", &TutorialManager::mountedGunEnemyCount)

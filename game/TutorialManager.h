@@ -143,6 +143,8 @@ private:
     std::vector<Ref<AddHelper>> _addHelpers;
     std::vector<Ref<InteractionArea>> _upgradeAreas;
     Ref<GameObject> _stair;
+    // The staircases of the towers further on: closed and opened with the first one.
+    std::vector<Ref<GameObject>> _laterStairs;
     int32_t _tutorialIndex = 0;
     Ref<ProductCarrier> _mountedGunTray;
     Ref<Player> _player;

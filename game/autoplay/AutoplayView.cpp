@@ -40,6 +40,8 @@ constexpr float kDefaultTopHeight = 8.0f;
 constexpr float kAreaToCarrier = 6.0f;
 // Places closer than this to the hero are where he stands, not where the arrow points.
 constexpr float kUnderFoot = 1.5f;
+// A place on the hero's own tower this close to the arrow's line (about 25 degrees) is the one it means.
+constexpr float kSameTowerCos = 0.9f;
 
 /// A number as the HUD writes it: digits after an optional "$".
 std::optional<int32_t> ReadNumber(const std::string& text) {
@@ -84,20 +86,31 @@ const AutoplayView::Place* AutoplayView::First(Kind kind, int tower) const {
 
 int AutoplayView::ArrowTarget() const {
     if (!arrowShown || !heroShown || Magnitude(arrow) < 0.5f) return -1;
-    int best = -1;
-    float bestCos = -2.0f;
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        const Place& p = places[i];
-        if (!p.shown) continue;
-        const Vector3 to = Flat(p.position - hero);
-        if (Magnitude(to) < kUnderFoot) continue;
-        const float c = Dot(Normalized(to), arrow);
-        if (c > bestCos) {
-            bestCos = c;
-            best = static_cast<int>(i);
+    // The arrow points across the hero's own tower first: a place on another tower that lies on the same
+    // line (a gun of a tower far behind the machine) is taken only when nothing on this tower is in that
+    // direction.
+    auto pick = [this](bool sameTower, float& bestCos) {
+        int best = -1;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const Place& p = places[i];
+            if (!p.shown || (sameTower && p.tower != heroTower)) continue;
+            const Vector3 to = Flat(p.position - hero);
+            if (Magnitude(to) < kUnderFoot) continue;
+            const float c = Dot(Normalized(to), arrow);
+            if (c > bestCos) {
+                bestCos = c;
+                best = static_cast<int>(i);
+            }
         }
+        return best;
+    };
+    float bestCos = -2.0f;
+    if (heroTower >= 0) {
+        const int onThisTower = pick(true, bestCos);
+        if (onThisTower >= 0 && bestCos > kSameTowerCos) return onThisTower;
+        bestCos = -2.0f;
     }
-    return best;
+    return pick(false, bestCos);
 }
 
 AutoplayView AutoplayView::See(Scene& scene) {
