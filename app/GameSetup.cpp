@@ -4,20 +4,8 @@
 #include <vector>
 
 #include "app/sandbox/SandboxComponents.h"
-#include "characters/CharacterComponents.h"
-#include "combat/CombatComponents.h"
-#include "engine/anim/AnimComponents.h"
-#include "engine/audio/AudioComponents.h"
-#include "engine/fx/FxComponents.h"
-#include "engine/graphics/GraphicsComponents.h"
-#include "engine/input/InputComponents.h"
-#include "engine/nav/NavComponents.h"
-#include "engine/path/PathComponents.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/scene/Asset.h"
-#include "engine/ui/UiComponents.h"
-#include "game/GameComponents.h"
-#include "production/ProductionComponents.h"
+#include "game/LevelComponents.h"
 
 namespace ik::app {
 namespace {
@@ -31,20 +19,8 @@ void RegisterAllComponents() {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterPhysicsComponents();
-    RegisterNavComponents();
-    RegisterAnimComponents();
-    RegisterFxComponents();
-    RegisterAudioComponents();
-    RegisterPathComponents();
-    RegisterGraphicsComponents();
-    RegisterInputComponents();
-    RegisterUiComponents();
+    RegisterLevelComponents();
     sandbox::RegisterSandboxComponents();
-    RegisterGameComponents();
-    RegisterCharacterComponents();
-    RegisterProductionComponents();
-    RegisterCombatComponents();
 }
 
 std::string DefaultScenePath() {

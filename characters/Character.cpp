@@ -12,6 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
 #include "gamecore/Economy.h"
+#include "gamecore/FullLabel.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
 
@@ -23,9 +24,24 @@ constexpr std::array<std::string_view, 9> kBodyTriggers = {
 constexpr std::array<std::string_view, 6> kShootTriggers = {
     "", "GunShootNormal", "GunShootDownIdle", "WalkWithProduct", "WalkWithProductIdle", "GunShootDown"};
 
+// The animator identifiers of the triggers, computed once from the names (none for the empty name).
+template <std::size_t N>
+std::array<int, N> Hashes(const std::array<std::string_view, N>& names) {
+    std::array<int, N> hashes{};
+    for (std::size_t i = 0; i < N; ++i) hashes[i] = names[i].empty() ? 0 : Animator::StringToHash(names[i]);
+    return hashes;
+}
+const std::array<int, 9>& BodyTriggerHashes() {
+    static const std::array<int, 9> hashes = Hashes(kBodyTriggers);
+    return hashes;
+}
+int ShootTriggerHash(Character::ShootStates state) {
+    static const std::array<int, 6> hashes = Hashes(kShootTriggers);
+    return hashes[static_cast<std::size_t>(state)];
+}
+
 // Height of each step of the max label above the stack, in world units.
 constexpr float kMaxLabelStep = 0.6f;
-constexpr Vector3 kMaxLabelScale{0.01f, 0.01f, 0.01f};
 
 }  // namespace
 
@@ -37,22 +53,7 @@ std::string_view Character::TriggerName(ShootStates state) {
     return kShootTriggers[static_cast<std::size_t>(state)];
 }
 
-Character::Character() {
-    _idleHash = Animator::StringToHash("Idle");
-    _walkHash = Animator::StringToHash("Walk");
-    _runHash = Animator::StringToHash("Run");
-    _shootNormalHash = Animator::StringToHash("GunShootNormal");
-    _shootDownHash = Animator::StringToHash("GunShootDown");
-    _shootDownIdleHash = Animator::StringToHash("GunShootDownIdle");
-    _digHash = Animator::StringToHash("Dig");
-    _rideCartHash = Animator::StringToHash("RideCart");
-    _mountedGunHash = Animator::StringToHash("CharacterTaret");
-    _walkWithProductIdleHash = Animator::StringToHash("WalkWithProductIdle");
-    _walkWithProductHash = Animator::StringToHash("WalkWithProduct");
-    _stairsClimbHash = Animator::StringToHash("StairsClimb");
-    _terrifiedHash = Animator::StringToHash("Terrified");
-    _mountedGunTerrifiedHash = Animator::StringToHash("MountedGunTerrified");
-}
+Character::Character() = default;
 
 void Character::Awake() {
     if (_isPlayer) Load();
@@ -66,30 +67,12 @@ void Character::LogActivity(std::string_view line) const {
 
 // ---- state and animation ------------------------------------------------------------------------------------
 
-std::array<int, 9> Character::BodyTriggers() const {
-    return {_idleHash,     _walkHash,       _runHash,       _digHash,
-            _rideCartHash, _mountedGunHash, _stairsClimbHash, _terrifiedHash,
-            _mountedGunTerrifiedHash};
-}
-
-int Character::ShootTrigger(ShootStates state) const {
-    switch (state) {
-        case ShootStates::idle: return 0;
-        case ShootStates::normal: return _shootNormalHash;
-        case ShootStates::downIdle: return _shootDownIdleHash;
-        case ShootStates::WalkWithProduct: return _walkWithProductHash;
-        case ShootStates::WalkWithProductIdle: return _walkWithProductIdleHash;
-        case ShootStates::down: return _shootDownHash;
-    }
-    return 0;
-}
-
 void Character::SetState(PlayerStates state) {
     if (state == _movementState) return;
     _movementState = state;
     Animator* animator = _animator.Get();
     if (!animator) return;
-    const auto triggers = BodyTriggers();
+    const auto& triggers = BodyTriggerHashes();
     for (std::size_t i = 0; i < triggers.size(); ++i) {
         if (static_cast<PlayerStates>(i) == state) {
             animator->SetTrigger(triggers[i]);
@@ -103,12 +86,12 @@ void Character::SetShootState(ShootStates state) {
     if (state == _shootStates) return;
     _shootStates = state;
     if (state == ShootStates::idle) return;
-    if (Animator* animator = _animator.Get()) animator->SetTrigger(ShootTrigger(state));
+    if (Animator* animator = _animator.Get()) animator->SetTrigger(ShootTriggerHash(state));
 }
 
 void Character::ResetShootState(ShootStates state) {
     if (state != ShootStates::normal) return;
-    if (Animator* animator = _animator.Get()) animator->ResetTrigger(_shootNormalHash);
+    if (Animator* animator = _animator.Get()) animator->ResetTrigger(ShootTriggerHash(ShootStates::normal));
 }
 
 void Character::SetAnimationSpeed(float value) {
@@ -260,13 +243,11 @@ void Character::CheckMaxUI() {
     const float baseY = _stack.empty() ? label->position().y : _stack.back()->transform().position().y;
     const Vector3 at = label->position();
     holder->SetPosition(Vector3(at.x, baseY + static_cast<float>(GetCurrentStackCount() + 2) * kMaxLabelStep, at.z));
-    label->SetLocalScale(vec3::zero);
-    label->gameObject().SetActive(true);
     Ref<Character> self(this);
-    Tween::Scale(*label, kMaxLabelScale, 0.25f).OnComplete([self] {
+    FullLabel::Pop(*label).OnComplete([self] {
         Character* c = self.Get();
         if (!c) return;
-        c->_maxTween = Tween::To(*c, &Character::_maxTimer, 1.0f, 1.5f).OnComplete([self] {
+        c->_maxTween = Tween::To(*c, &Character::_maxTimer, 1.0f, FullLabel::kHoldSeconds).OnComplete([self] {
             Character* ch = self.Get();
             if (!ch) return;
             ch->_maxTimer = 0.0f;
@@ -275,33 +256,14 @@ void Character::CheckMaxUI() {
     });
 }
 
-void Character::CloseMaxUI() {
-    Transform* label = maxText.Get();
-    if (!label) return;
-    label->SetLocalScale(kMaxLabelScale);
-    Ref<Transform> labelRef(label);
-    Tween::Scale(*label, vec3::zero, 0.25f).OnComplete([labelRef] {
-        if (Transform* t = labelRef.Get()) t->gameObject().SetActive(false);
-    });
-}
+void Character::CloseMaxUI() { FullLabel::Close(maxText.Get()); }
 
 // ---- stack levels -------------------------------------------------------------------------------------------
 
-std::string Character::StackCurrentLevel() const { return std::to_string(_stackUpgradeIndex + 1); }
-
-std::string Character::StackNextLevel() const {
-    if (static_cast<int64_t>(_stackUpgrades.size()) < int64_t{_stackUpgradeIndex} + 2) return "Max";
-    return std::to_string(_stackUpgradeIndex + 2);
-}
-
-bool Character::CanUpgradeStack() const {
-    return int64_t{_stackUpgradeIndex} + 1 < static_cast<int64_t>(_stackUpgradePrices.size());
-}
-
-int32_t Character::GetUpgradePrice() const {
-    const auto next = static_cast<std::size_t>(_stackUpgradeIndex + 1);
-    return next < _stackUpgradePrices.size() ? _stackUpgradePrices[next] : 0;
-}
+std::string Character::StackCurrentLevel() const { return Ladder().CurrentLevel(); }
+std::string Character::StackNextLevel() const { return Ladder().NextLevel(); }
+bool Character::CanUpgradeStack() const { return Ladder().CanUpgrade(); }
+int32_t Character::GetUpgradePrice() const { return Ladder().NextPrice(); }
 
 void Character::UpgradeStack() {
     if (!CanUpgradeStack()) return;

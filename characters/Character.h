@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
 #include "engine/tween/Tween.h"
+#include "gamecore/UpgradeLadder.h"
 
 namespace ik {
 
@@ -223,20 +224,6 @@ protected:
     float _walkSpeed = 3.5f;
     float _rotationSpeed = 10.0f;
     Ref<Animator> _animator;
-    int _idleHash = 0;
-    int _walkHash = 0;
-    int _runHash = 0;
-    int _shootNormalHash = 0;
-    int _shootDownHash = 0;
-    int _shootDownIdleHash = 0;
-    int _digHash = 0;
-    int _rideCartHash = 0;
-    int _mountedGunHash = 0;
-    int _walkWithProductIdleHash = 0;
-    int _walkWithProductHash = 0;
-    int _stairsClimbHash = 0;
-    int _terrifiedHash = 0;
-    int _mountedGunTerrifiedHash = 0;
     bool _isPlayer = false;
     std::vector<int32_t> _stackUpgrades;
     std::vector<int32_t> _stackUpgradePrices;
@@ -251,9 +238,8 @@ protected:
     Tween _maxTween;
 
 private:
-    /// The trigger identifiers of the nine body states, in state order.
-    std::array<int, 9> BodyTriggers() const;
-    int ShootTrigger(ShootStates state) const;
+    /// The level ladder of the stack.
+    UpgradeLadder Ladder() const { return {_stackUpgradeIndex, _stackUpgrades, _stackUpgradePrices}; }
 };
 
 /// Scene-file names of the body and shoot states.

@@ -20,6 +20,13 @@ function(ironkeep_test name)
                        PROPERTIES ENVIRONMENT "IRONKEEP_ASSETS=${PROJECT_SOURCE_DIR}/assets")
 endfunction()
 
+# ironkeep_test_runs_exe(<name>): the test binary test_<name> runs the ironkeep executable through
+# tests/support/RunCommand.h; it is built first and named by IRONKEEP_EXE.
+function(ironkeep_test_runs_exe name)
+  add_dependencies(test_${name} ironkeep)
+  target_compile_definitions(test_${name} PRIVATE IRONKEEP_EXE="$<TARGET_FILE:ironkeep>")
+endfunction()
+
 # ironkeep_bench(SOURCES ... DEPS ...): adds sources to the single ironkeep-bench binary.
 function(ironkeep_bench)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -13,6 +13,7 @@
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "foundation/SceneSingleton.h"
 
 namespace ik {
 namespace {
@@ -50,17 +51,9 @@ Routine Single(Ref<EnemyManager> manager, Ref<Tower> tower, int32_t index, bool 
 
 void EnemyManager::Awake() { Singleton(); }
 
-void EnemyManager::Singleton() {
-    if (EnemyManager* other = instance.Get(); other && other != this) {
-        Destroy(this);
-        return;
-    }
-    instance = this;
-}
+void EnemyManager::Singleton() { ClaimInstance(instance, *this); }
 
-void EnemyManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-}
+void EnemyManager::OnDestroy() { ReleaseInstance(instance, *this); }
 
 Enemy* EnemyManager::GetRandomEnemy(Spawner* spawner) {
     if (!spawner) return nullptr;

@@ -3,12 +3,13 @@
 #include <fmt/format.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+
+#include "engine/scene/Asset.h"
 
 namespace ik {
 namespace {
@@ -118,17 +119,7 @@ void GlobalData::Set(GlobalScriptableObject record) { Cache() = std::move(record
 void GlobalData::Reset() { Cache().reset(); }
 
 std::filesystem::path GlobalData::AssetFile() {
-    std::filesystem::path root;
-    if (const char* env = std::getenv("IRONKEEP_ASSETS"); env && *env) {
-        root = env;
-    } else {
-#ifdef IRONKEEP_SOURCE_ASSETS
-        root = IRONKEEP_SOURCE_ASSETS;
-#else
-        root = "assets";
-#endif
-    }
-    return root / "resources" / (std::string(kResourceName) + ".json");
+    return std::filesystem::path(Assets::Root()) / "resources" / (std::string(kResourceName) + ".json");
 }
 
 GlobalScriptableObject GlobalData::LoadFile(const std::filesystem::path& file) {

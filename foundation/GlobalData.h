@@ -31,8 +31,7 @@ public:
     /// Empties the cache: the next Get loads the asset again.
     static void Reset();
 
-    /// The settings asset's file: resources/GlobalData.json under $IRONKEEP_ASSETS, else under the source
-    /// tree's assets folder.
+    /// The settings asset's file: resources/GlobalData.json under the asset root (`Assets::Root`).
     static std::filesystem::path AssetFile();
 
     /// Reads a settings record from a JSON file. Throws Error.

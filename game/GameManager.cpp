@@ -13,6 +13,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tween.h"
+#include "foundation/SceneSingleton.h"
 #include "foundation/SecuredPrefs.h"
 #include "game/CameraManager.h"
 #include "game/GameServices.h"
@@ -53,11 +54,7 @@ void GameManager::Awake() { Register(); }
 void GameManager::Register() {
     if (_registered) return;
     _registered = true;
-    if (GameManager* other = instance.Get(); other && other != this) {
-        Destroy(this);
-        return;
-    }
-    instance = this;
+    if (!ClaimInstance(instance, *this)) return;
     ProvideGameServices();
     ObserveCarrierPanels();
     _levelManager = GetComponent<LevelManager>();
@@ -70,9 +67,7 @@ void GameManager::Register() {
     _currentIron = LoadCounter(kIronKey);
 }
 
-void GameManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-}
+void GameManager::OnDestroy() { ReleaseInstance(instance, *this); }
 
 // The start step of the level, and the start steps of the others that depend on it, in one place: the level
 // manager, the HUD, the hero, input, camera and tutorial receive the hero, input is switched on; then the kill

@@ -4,22 +4,17 @@
 #include "engine/input/OnScreenJoystick.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "foundation/SceneSingleton.h"
 #include "game/GameServices.h"
 
 namespace ik {
 
 void InputManager::Awake() {
-    if (InputManager* other = instance.Get(); other && other != this) {
-        Destroy(this);
-        return;
-    }
-    instance = this;
+    if (!ClaimInstance(instance, *this)) return;
     ProvideGameServices();
 }
 
-void InputManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-}
+void InputManager::OnDestroy() { ReleaseInstance(instance, *this); }
 
 void InputManager::InitInputManager(Player* player) { _currentPlayer = player; }
 

@@ -3,6 +3,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "foundation/SceneSingleton.h"
 #include "foundation/SecuredPrefs.h"
 #include "game/Level.h"
 #include "game/LevelList.h"
@@ -11,17 +12,11 @@
 namespace ik {
 
 void LevelManager::Awake() {
-    if (LevelManager* other = instance.Get(); other && other != this) {
-        Destroy(this);
-        return;
-    }
-    instance = this;
+    if (!ClaimInstance(instance, *this)) return;
     _currentLevel = startLevel;
 }
 
-void LevelManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-}
+void LevelManager::OnDestroy() { ReleaseInstance(instance, *this); }
 
 void LevelManager::InitLevelManager(LevelList* levelList) {
     _levelIndex = SecuredPrefs::GetInt(kLevelIndexKey, 0);

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "foundation/SceneSingleton.h"
 #include "foundation/SecuredPrefs.h"
 #include "game/GameManager.h"
 #include "game/GameServices.h"
@@ -28,11 +29,7 @@ void PhaseManager::Awake() { Register(); }
 void PhaseManager::Register() {
     if (_registered) return;
     _registered = true;
-    if (PhaseManager* other = instance.Get(); other && other != this) {
-        Destroy(this);
-        return;
-    }
-    instance = this;
+    if (!ClaimInstance(instance, *this)) return;
     ProvideGameServices();
     _enemyManager = GetComponent<EnemyManager>();
     _gameManager = GetComponent<GameManager>();
@@ -43,9 +40,7 @@ void PhaseManager::Start() {
     if (!GameManager::instance) LoadProgress();
 }
 
-void PhaseManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-}
+void PhaseManager::OnDestroy() { ReleaseInstance(instance, *this); }
 
 void PhaseManager::LoadProgress() {
     if (_progressLoaded || instance.Get() != this) return;

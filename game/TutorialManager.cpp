@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "foundation/SceneSingleton.h"
 #include "foundation/SecuredPrefs.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
@@ -30,22 +31,14 @@ void TutorialManager::Tutorial::Declare(Declaration<Tutorial>& d) {
     d.Field("target", &Tutorial::target).Field("target2", &Tutorial::target2).Field("isDone", &Tutorial::isDone);
 }
 
-void TutorialManager::Awake() {
-    if (TutorialManager* other = instance.Get(); other && other != this) {
-        Destroy(this);
-        return;
-    }
-    instance = this;
-}
+void TutorialManager::Awake() { ClaimInstance(instance, *this); }
 
 void TutorialManager::Start() {
     // With a game manager in the scene, its start step starts the tutorial once the hero exists.
     if (!GameManager::instance) StartTutorial();
 }
 
-void TutorialManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-}
+void TutorialManager::OnDestroy() { ReleaseInstance(instance, *this); }
 
 std::string TutorialManager::StepKey(int index) { return "Tutorial" + std::to_string(index); }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "foundation/SceneSingleton.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "production/ProductCarrier.h"
@@ -48,17 +49,11 @@ void ObserveGameplay() {
 }  // namespace
 
 void UIManager::Awake() {
-    if (UIManager* other = instance.Get(); other && other != this) {
-        Destroy(this);
-        return;
-    }
-    instance = this;
+    if (!ClaimInstance(instance, *this)) return;
     ObserveGameplay();
 }
 
-void UIManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-}
+void UIManager::OnDestroy() { ReleaseInstance(instance, *this); }
 
 void UIManager::InitUIManager() {
     Show(_home, true);

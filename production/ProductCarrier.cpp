@@ -14,6 +14,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
+#include "gamecore/FullLabel.h"
 #include "production/InteractionArea.h"
 #include "production/Product.h"
 
@@ -21,10 +22,6 @@ namespace ik {
 namespace {
 // A returning cart travels home at this many seconds per unit of distance.
 constexpr float kReturnSecondsPerUnit = 0.25f;
-// The full label's size while shown, and how long it stays up.
-constexpr Vector3 kMaxLabelScale{0.01f, 0.01f, 0.01f};
-constexpr float kMaxLabelHold = 1.5f;
-constexpr float kMaxLabelPop = 0.25f;
 }  // namespace
 
 void ProductCarrier::Awake() {
@@ -168,21 +165,10 @@ int32_t ProductCarrier::DestroyProduct(int32_t count) {
 
 // ---- levels -------------------------------------------------------------------------------------------------
 
-bool ProductCarrier::CanUpgrade() const {
-    return int64_t{_upgradeIndex} + 1 < static_cast<int64_t>(_upgradePrices.size());
-}
-
-int32_t ProductCarrier::GetUpgradePrice() const {
-    const auto next = static_cast<std::size_t>(_upgradeIndex + 1);
-    return next < _upgradePrices.size() ? _upgradePrices[next] : 0;
-}
-
-std::string ProductCarrier::GetCurrentLevel() const { return std::to_string(_upgradeIndex + 1); }
-
-std::string ProductCarrier::GetNextLevel() const {
-    if (static_cast<int64_t>(_upgrades.size()) < int64_t{_upgradeIndex} + 2) return "Max";
-    return std::to_string(_upgradeIndex + 2);
-}
+bool ProductCarrier::CanUpgrade() const { return Ladder().CanUpgrade(); }
+int32_t ProductCarrier::GetUpgradePrice() const { return Ladder().NextPrice(); }
+std::string ProductCarrier::GetCurrentLevel() const { return Ladder().CurrentLevel(); }
+std::string ProductCarrier::GetNextLevel() const { return Ladder().NextLevel(); }
 
 void ProductCarrier::Upgrade() {
     _upgradeIndex += 1;
@@ -204,12 +190,10 @@ void ProductCarrier::PopExit() { panelClosed.Emit(); }
 void ProductCarrier::CheckMaxUI() {
     Transform* label = _maxText.Get();
     if (!label || !IsFull()) return;
-    label->SetLocalScale(vec3::zero);
-    label->gameObject().SetActive(true);
-    Tween::Scale(*label, kMaxLabelScale, kMaxLabelPop);
+    FullLabel::Pop(*label);
     // An earlier hold is left running: it closes the label when it ends.
     Ref<ProductCarrier> self(this);
-    _maxTween = Tween::To(*this, &ProductCarrier::_maxTimer, 1.0f, kMaxLabelHold).OnComplete([self] {
+    _maxTween = Tween::To(*this, &ProductCarrier::_maxTimer, 1.0f, FullLabel::kHoldSeconds).OnComplete([self] {
         ProductCarrier* c = self.Get();
         if (!c) return;
         c->_maxTimer = 0.0f;
@@ -217,15 +201,7 @@ void ProductCarrier::CheckMaxUI() {
     });
 }
 
-void ProductCarrier::CloseMaxUI() {
-    Transform* label = _maxText.Get();
-    if (!label) return;
-    label->SetLocalScale(kMaxLabelScale);
-    Ref<Transform> labelRef(label);
-    Tween::Scale(*label, vec3::zero, kMaxLabelPop).OnComplete([labelRef] {
-        if (Transform* t = labelRef.Get()) t->gameObject().SetActive(false);
-    });
-}
+void ProductCarrier::CloseMaxUI() { FullLabel::Close(_maxText.Get()); }
 
 // ---- slot layout --------------------------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "engine/scene/Template.h"
 #include "engine/tween/Tween.h"
 #include "foundation/Signal.h"
+#include "gamecore/UpgradeLadder.h"
 
 namespace ik {
 
@@ -155,6 +156,8 @@ public:
     static void Declare(Declaration<ProductCarrier>& d);
 
 private:
+    /// The level ladder of the carrier.
+    UpgradeLadder Ladder() const { return {_upgradeIndex, _upgrades, _upgradePrices}; }
     int32_t ItemsOn() const;
 
     int32_t _saveIndex = 0;

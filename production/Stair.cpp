@@ -160,6 +160,11 @@ int32_t Stair::StepsCoveredBy(int32_t paid) const {
     return static_cast<int32_t>(static_cast<float>(paid) / static_cast<float>(_price) * count);
 }
 
+std::size_t Stair::CoveredSteps() {
+    _stairCount = StepsCoveredBy(_purchase.paid);
+    return std::min<std::size_t>(static_cast<std::size_t>(std::max(_stairCount, 0)), stairs.size());
+}
+
 int32_t Stair::BuiltSteps() const {
     int32_t built = 0;
     for (const Ref<Transform>& ref : stairs) {
@@ -185,9 +190,8 @@ void Stair::BuildStep(Transform& step) {
 }
 
 void Stair::UpdateStairs() {
-    _stairCount = StepsCoveredBy(_purchase.paid);
     float delay = 0.0f;
-    const auto covered = std::min<std::size_t>(static_cast<std::size_t>(std::max(_stairCount, 0)), stairs.size());
+    const std::size_t covered = CoveredSteps();
     for (std::size_t i = 0; i < covered; ++i) {
         Transform* step = stairs[i].Get();
         if (!step || !IsBlocking(*step)) continue;
@@ -218,8 +222,7 @@ void Stair::OpenStair(Transform* stairSingle, float delay) {
 }
 
 void Stair::OpenStairs() {
-    _stairCount = StepsCoveredBy(_purchase.paid);
-    const auto covered = std::min<std::size_t>(static_cast<std::size_t>(std::max(_stairCount, 0)), stairs.size());
+    const std::size_t covered = CoveredSteps();
     for (std::size_t i = 0; i < covered; ++i) {
         Transform* step = stairs[i].Get();
         if (step && IsBlocking(*step)) BuildStep(*step);

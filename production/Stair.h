@@ -101,6 +101,8 @@ public:
 private:
     /// Gives a step the built materials and takes its obstacle away.
     void BuildStep(Transform& step);
+    /// Recounts the steps the amount paid covers; returns how many of the step objects that is.
+    std::size_t CoveredSteps();
 
     int32_t _saveIndex = 0;
     bool _isUp = true;

@@ -10,9 +10,11 @@ namespace {
 
 using Result = ik::test::CommandResult;
 
+// Runs `ironkeep <arguments>` from the source folder; standard error follows the output when `withStderr`.
 Result Ironkeep(const std::string& arguments, bool withStderr = true) {
-    return ik::test::RunCommand(std::string("cd ") + IRONKEEP_SOURCE_DIR + " && " + IRONKEEP_EXE + " " + arguments,
-                                withStderr);
+    Result r = ik::test::RunIronkeep(ik::test::Words(arguments), {.folder = IRONKEEP_SOURCE_DIR, .env = {}});
+    if (withStderr) r.out += r.err;
+    return r;
 }
 
 TEST(CommandLineTest, RunPrintsAJsonSummaryOfTheSandbox) {

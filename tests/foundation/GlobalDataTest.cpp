@@ -1,10 +1,11 @@
 #include "foundation/GlobalData.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "engine/scene/Asset.h"
 
 namespace ik {
 namespace {
@@ -123,9 +124,8 @@ TEST_F(GlobalDataTest, ErrorsNeverQuoteThePassPhrase) {
 }
 
 TEST_F(GlobalDataTest, MissingAssetFileIsAClearError) {
-    const char* previous = std::getenv("IRONKEEP_ASSETS");
-    std::string saved = previous ? previous : "";
-    setenv("IRONKEEP_ASSETS", "/nonexistent/ironkeep-assets", 1);
+    // The settings file is found through the asset root, like every other asset.
+    Assets::SetRoot("/nonexistent/ironkeep-assets");
     EXPECT_EQ(GlobalData::AssetFile(), fs::path("/nonexistent/ironkeep-assets/resources/GlobalData.json"));
     try {
         GlobalData::Get();
@@ -135,11 +135,7 @@ TEST_F(GlobalDataTest, MissingAssetFileIsAClearError) {
                      "settings asset /nonexistent/ironkeep-assets/resources/GlobalData.json: cannot be read "
                      "(No such file or directory)");
     }
-    if (previous) {
-        setenv("IRONKEEP_ASSETS", saved.c_str(), 1);
-    } else {
-        unsetenv("IRONKEEP_ASSETS");
-    }
+    Assets::SetRoot("");
 }
 
 }  // namespace

@@ -1,10 +1,6 @@
 // The ironkeep prefs command, run as a separate process on a temporary data folder.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,75 +8,18 @@
 #include <vector>
 
 #include "engine/storage/PlayerPrefs.h"
-
-extern char** environ;
+#include "tests/support/RunCommand.h"
 
 namespace ik {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    return text;
-}
+using Outcome = test::CommandResult;
 
 // Runs `ironkeep <args>` with `extraEnv` ("NAME=value") added to this process's environment.
 Outcome RunIronkeep(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
-    // Output goes to files, so a chatty run can never block on a full pipe.
-    char outPath[] = "/tmp/ironkeep-prefs-out-XXXXXX";
-    char errPath[] = "/tmp/ironkeep-prefs-err-XXXXXX";
-    int outFd = mkstemp(outPath);
-    int errFd = mkstemp(errPath);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-    std::vector<std::string> argText = {IRONKEEP_APP};
-    argText.insert(argText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // The added variables replace any of the same name (the test runner sets IRONKEEP_ASSETS, for one).
-    std::vector<std::string> envText(extraEnv.begin(), extraEnv.end());
-    for (char** e = environ; *e; ++e) {
-        std::string_view entry(*e);
-        bool replaced = false;
-        for (const std::string& extra : extraEnv) {
-            replaced = replaced || entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
-        }
-        if (!replaced) envText.emplace_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    Outcome outcome;
-    pid_t child = 0;
-    if (posix_spawn(&child, IRONKEEP_APP, &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    lseek(outFd, 0, SEEK_SET);
-    lseek(errFd, 0, SEEK_SET);
-    outcome.out = ReadAll(outFd);
-    outcome.err = ReadAll(errFd);
-    close(outFd);
-    close(errFd);
-    unlink(outPath);
-    unlink(errPath);
-    return outcome;
+    return test::RunIronkeep(args, {.folder = {}, .env = extraEnv});
 }
 
 class PrefsCommandTest : public ::testing::Test {

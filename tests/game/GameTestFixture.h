@@ -13,42 +13,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "characters/CharacterComponents.h"
-#include "combat/CombatComponents.h"
-#include "engine/anim/AnimComponents.h"
-#include "engine/fx/FxComponents.h"
-#include "engine/graphics/GraphicsComponents.h"
 #include "engine/graphics/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputComponents.h"
-#include "engine/nav/NavComponents.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "engine/ui/UiComponents.h"
-#include "game/GameComponents.h"
-#include "production/ProductionComponents.h"
+#include "game/LevelComponents.h"
 
 namespace ik::test {
 
 using nlohmann::json;
 
-/// Registers every component type a level uses.
-inline void RegisterEverything() {
-    RegisterPhysicsComponents();
-    RegisterNavComponents();
-    RegisterAnimComponents();
-    RegisterFxComponents();
-    RegisterGraphicsComponents();
-    RegisterInputComponents();
-    RegisterUiComponents();
-    RegisterGameComponents();
-    RegisterCharacterComponents();
-    RegisterProductionComponents();
-    RegisterCombatComponents();
-}
+/// Registers every component type a level uses (the executable's own list).
+inline void RegisterEverything() { RegisterLevelComponents(); }
 
 class GameTest : public ::testing::Test {
 protected:

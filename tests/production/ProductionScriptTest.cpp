@@ -15,9 +15,7 @@ namespace {
 
 using Result = ik::test::CommandResult;
 
-Result Ironkeep(const std::string& arguments) {
-    return ik::test::RunCommand(std::string(IRONKEEP_EXE) + " " + arguments, false);
-}
+Result Ironkeep(const std::string& arguments) { return ik::test::RunIronkeep(ik::test::Words(arguments)); }
 
 class ProductionScriptTest : public ::testing::Test {
 protected:
@@ -141,12 +139,12 @@ TEST_F(ProductionScriptTest, CarrierTypesAreReportedByNameAndUnknownNumbersRefus
         std::ofstream(scene) << file.dump();
         const std::string run = "run --scene " + scene.string() + " --seconds 0.1 --data-dir " + _data.string();
         if (reported.is_null()) {
-            Result failed = ik::test::RunCommand(std::string(IRONKEEP_EXE) + " " + run, true);
+            Result failed = Ironkeep(run);
             EXPECT_EQ(failed.exitCode, 1) << written;
-            EXPECT_NE(failed.out.find("object 'Carrier', component 'ProductCarrier', field 'carrierType': expected a "
+            EXPECT_NE(failed.err.find("object 'Carrier', component 'ProductCarrier', field 'carrierType': expected a "
                                       "value number 0..2, got the number " + written.dump()),
                       std::string::npos)
-                << failed.out;
+                << failed.err;
             continue;
         }
         Result r = Ironkeep(run);
