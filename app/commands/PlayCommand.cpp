@@ -8,8 +8,10 @@
 
 #include "app/Command.h"
 #include "app/GameSetup.h"
+#include "engine/input/OnScreenJoystick.h"
 #include "engine/render/PlayLoop.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/Scene.h"
 #include "game/InputRecorder.h"
 #include "game/InputScript.h"
 #include "game/autoplay/Autoplayer.h"
@@ -51,7 +53,15 @@ int Play(ik::PlayLoop::Options o, const std::string& record, const std::string& 
             return 2;
         }
         auto script = std::make_shared<ik::InputScript>(std::move(*loaded));
-        o.beforeStep = [script](ik::Scene& s, float dt) { script->Feed(s, dt); };
+        o.beforeStep = [script](ik::Scene& s, float dt) {
+            script->Feed(s, dt);
+            // Once the script has ended with the stick let go, the joystick is put away so that it does not
+            // cover the hero in a screenshot.
+            const double t = s.time().time;
+            if (script->lines().empty() || t <= script->lines().back().t || script->AxesAt(t) != ik::Vector2(0.0f))
+                return;
+            if (auto* joystick = s.FindObjectOfType<ik::OnScreenJoystick>()) joystick->SetEnabled(false);
+        };
     }
     if (!record.empty()) {
         auto recorder = std::make_shared<ik::InputRecorder>(record);
