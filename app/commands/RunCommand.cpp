@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -55,6 +56,7 @@ struct RunOptions {
     std::string dataDir;
     std::string input;
     bool autoplay = false;
+    std::string journal;
 };
 
 int Run(const RunOptions& o) {
@@ -78,7 +80,18 @@ int Run(const RunOptions& o) {
         return 2;
     }
     std::optional<Autoplayer> autoplayer;
-    if (o.autoplay) autoplayer.emplace();
+    std::shared_ptr<std::ofstream> journal;
+    if (o.autoplay) {
+        autoplayer.emplace();
+        if (!o.journal.empty()) {
+            journal = std::make_shared<std::ofstream>(o.journal);
+            if (!*journal) {
+                app::PrintError("--journal: cannot write '" + o.journal + "'");
+                return 1;
+            }
+            autoplayer->journal = [journal](const std::string& line) { *journal << line << '\n'; };
+        }
+    }
     std::optional<InputScript> script;
     if (!o.input.empty()) {
         std::string error;
@@ -143,6 +156,8 @@ const ik::app::CommandRegistration kRun{10, [](CLI::App& root) {
                     "Input script: JSON lines {\"t\": seconds, \"axes\": [x, y]} and {\"t\": seconds, \"keys\": [...]}");
     sub->add_flag("--autoplay", options->autoplay,
                   "Let the player robot play: it follows the tutorial, then keeps playing, through the stick and taps");
+    sub->add_option("--journal", options->journal,
+                    "With --autoplay: write a line to this file for every job the robot takes up");
     sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
     sub->callback([options] { ik::app::SetExitCode(Run(*options)); });
 }};

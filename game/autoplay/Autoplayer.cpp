@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/scene/GameObject.h"
@@ -31,6 +33,8 @@ constexpr double kStuckTime = 1.0;
 constexpr double kNudgeTime = 0.5;
 // Seconds between two taps, so a panel can answer the first.
 constexpr double kTapInterval = 1.0;
+// A cart taken while the hero is this close to it is being boarded by him.
+constexpr float kBoarding = 3.0f;
 // A corner of the path this close counts as reached.
 constexpr float kCornerReached = 0.35f;
 
@@ -91,16 +95,22 @@ void Autoplayer::Feed(Scene& scene, float deltaTime) {
     if (now + 1e-9 >= _nextLook) {
         _nextLook = now + kLookInterval;
         const AutoplayView view = AutoplayView::See(scene);
+        _seenMoney = view.money;
+        _seenIron = view.iron;
         Vector2 axes(0.0f);
         if (view.heroShown && !view.dead) {
             if (view.arrowShown) _tutorial = true;
             bool over = false;
             if (_job != Job::None) {
                 axes = Work(view, now, over);
-                if (over) _job = Job::None;
+                if (over) {
+                    if (journal) journal(fmt::format("{:.2f} {} over", now, JobName(_job)));
+                    _job = Job::None;
+                }
             }
             if (_job == Job::None) {
                 Choose(view, now);
+                over = false;
                 if (_job != Job::None) axes = Work(view, now, over);
                 if (over) _job = Job::None;
             }
@@ -127,6 +137,11 @@ void Autoplayer::Tap(const Vector2& screen) {
 
 void Autoplayer::Start(Job job, const Place* at, double now) {
     _job = at ? job : Job::None;
+    if (journal && at) {
+        GameObject* object = at->object.Get();
+        journal(fmt::format("{:.2f} {} at {} (${}, iron {})", now, JobName(_job), object ? object->name : "?",
+                            _seenMoney, _seenIron));
+    }
     _at = at ? at->object : Ref<GameObject>();
     _jobStarted = now;
     _begun = false;
@@ -156,6 +171,12 @@ bool Autoplayer::TutorialRunning(const AutoplayView& v) const {
 }
 
 void Autoplayer::Choose(const AutoplayView& v, double now) {
+    // On a cart the ride goes on to the machine, whatever comes next.
+    if (v.riding) {
+        Start(Job::RideCart, Nearest(v, Kind::Cart, v.hero, -2, false), now);
+        _begun = true;
+        return;
+    }
     if (!TutorialRunning(v)) {
         ChooseIdle(v, now);
         return;
@@ -268,7 +289,7 @@ bool Autoplayer::ChooseIdle(const AutoplayView& v, double now) {
             Start(Job::CollectPacks, machineTray, now);
         } else if (cart && cart->stock > 0 && cart->available) {
             Start(Job::RideCart, cart, now);
-        } else if (ore) {
+        } else if (ore && cart && cart->stock < cart->capacity) {
             Start(Job::Dig, ore, now);
         }
         return _job != Job::None;
@@ -336,7 +357,15 @@ Vector2 Autoplayer::Work(const AutoplayView& v, double now, bool& over) {
                 }
                 return Steer(v, machine->position, 0.0f);
             }
-            if (_begun || !p->available || p->stock <= 0) {
+            if (_begun) {
+                over = true;
+                return Vector2(0.0f);
+            }
+            if (!p->available && Distance(Flat(p->position), Flat(v.hero)) < kBoarding) {
+                // Taken by the hero himself: he is stepping onto it.
+                return Vector2(0.0f);
+            }
+            if (!p->available || p->stock <= 0) {
                 over = true;
                 return Vector2(0.0f);
             }

@@ -6,7 +6,9 @@
 // keeps playing: it digs, rides the cart to the bullet machine, feeds and mans the gun, collects the money,
 // pays the staircases with iron and the helper stations and upgrades with money.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Maths.h"
@@ -52,6 +54,8 @@ public:
     const InputScript& played() const { return _script; }
     /// Taps made so far.
     int taps() const { return _taps; }
+    /// Called with a line whenever the robot takes up a job: game time, the job, where, money and iron.
+    std::function<void(const std::string&)> journal;
 
 private:
     /// Picks the next job (from the arrow during the tutorial, else by what the level needs).
@@ -94,6 +98,8 @@ private:
     double _nudgeUntil = -1.0;
     Vector2 _nudge{0.0f};
     float _nudgeSide = 1.0f;
+    int32_t _seenMoney = 0;
+    int32_t _seenIron = 0;
     /// The game time of the present look.
     double _now = 0.0;
 
