@@ -170,8 +170,7 @@ void TutorialManager::CloseIndicator() {
 }
 
 void TutorialManager::StartTutorialEnemies(int32_t count, bool isLeft) {
-    (void)count;
-    (void)isLeft;
+    if (PhaseManager* phases = PhaseManager::instance.Get()) phases->StartShootDownTutorialEnemies(count, isLeft);
 }
 
 void TutorialManager::Update() {

@@ -35,6 +35,8 @@ constexpr double kNudgeTime = 0.5;
 constexpr double kTapInterval = 1.0;
 // A cart taken while the hero is this close to it is being boarded by him.
 constexpr float kBoarding = 3.0f;
+// The hero shoots enemies on the top within 6 units: the robot walks this close.
+constexpr float kFightDistance = 4.0f;
 // A corner of the path this close counts as reached.
 constexpr float kCornerReached = 0.35f;
 
@@ -50,6 +52,21 @@ Vector2 StickTowards(const Vector3& from, const Vector3& to) {
 NavMeshSurface* Surface() {
     LevelManager* levels = LevelManager::instance.Get();
     return levels ? levels->navMeshSurface.Get() : nullptr;
+}
+
+/// The nearest enemy on a tower's top to the hero, or null.
+const AutoplayView::Foe* NearestFoe(const AutoplayView& v, int tower) {
+    const AutoplayView::Foe* best = nullptr;
+    float bestDistance = INFINITY;
+    for (const AutoplayView::Foe& f : v.foes) {
+        if (!f.onTop || f.tower != tower || tower < 0) continue;
+        const float d = Distance(f.position, v.hero);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &f;
+        }
+    }
+    return best;
 }
 
 /// The nearest place of a kind to a point (on `tower` when it is 0 or more), or null.
@@ -83,6 +100,7 @@ std::string_view Autoplayer::JobName(Job job) {
         case Job::BuyUpgrade: return "buy an upgrade";
         case Job::PayStation: return "pay a station";
         case Job::PayStair: return "pay a staircase";
+        case Job::Fight: return "fight";
     }
     return "?";
 }
@@ -136,11 +154,13 @@ void Autoplayer::Tap(const Vector2& screen) {
 // ---- choosing ---------------------------------------------------------------------------------------------
 
 void Autoplayer::Start(Job job, const Place* at, double now) {
-    _job = at ? job : Job::None;
+    _job = at || job == Job::Fight ? job : Job::None;
     if (journal && at) {
         GameObject* object = at->object.Get();
         journal(fmt::format("{:.2f} {} at {} (${}, iron {})", now, JobName(_job), object ? object->name : "?",
                             _seenMoney, _seenIron));
+    } else if (journal && _job == Job::Fight) {
+        journal(fmt::format("{:.2f} {} (${}, iron {})", now, JobName(_job), _seenMoney, _seenIron));
     }
     _at = at ? at->object : Ref<GameObject>();
     _jobStarted = now;
@@ -159,15 +179,13 @@ const Place* Autoplayer::At(const AutoplayView& v) const {
 }
 
 bool Autoplayer::TutorialRunning(const AutoplayView& v) const {
-    // The tutorial runs while no staircase is shown (they open with its end); its arrow says what comes next.
-    bool stairsShown = false;
-    bool anyStair = false;
+    // While the tutorial runs the helper stations and the staircase it opens at its end are hidden; its
+    // arrow says what comes next.
+    if (!_tutorial) return false;
     for (const Place& p : v.places) {
-        if (p.kind != Kind::Stair) continue;
-        anyStair = true;
-        stairsShown = stairsShown || p.shown;
+        if ((p.kind == Kind::Station || p.kind == Kind::Stair) && !p.shown) return true;
     }
-    return _tutorial && (anyStair ? !stairsShown : v.arrowShown);
+    return false;
 }
 
 void Autoplayer::Choose(const AutoplayView& v, double now) {
@@ -244,6 +262,12 @@ bool Autoplayer::ChooseIdle(const AutoplayView& v, double now) {
         }
     }
 
+    // Enemies on the home tower's top hunt the hero and stun the helpers: they go first.
+    if (NearestFoe(v, home)) {
+        Start(Job::Fight, nullptr, now);
+        _fightTower = home;
+        return true;
+    }
     if (v.carried > 0 && gunTray && gunTray->stock < gunTray->capacity) {
         Start(Job::DeliverPacks, gunTray, now);
         return true;
@@ -308,9 +332,22 @@ bool Autoplayer::ChooseIdle(const AutoplayView& v, double now) {
 // ---- working ----------------------------------------------------------------------------------------------
 
 Vector2 Autoplayer::Work(const AutoplayView& v, double now, bool& over) {
-    const Place* p = At(v);
     const double timeout = _job == Job::StandOnSpot ? kSpotTimeout : kJobTimeout;
-    if (!p || now - _jobStarted > timeout) {
+    if (now - _jobStarted > timeout) {
+        over = true;
+        return Vector2(0.0f);
+    }
+    if (_job == Job::Fight) {
+        // Close enough, the hero's gun shoots by itself.
+        const AutoplayView::Foe* foe = NearestFoe(v, _fightTower);
+        if (!foe) {
+            over = true;
+            return Vector2(0.0f);
+        }
+        return Steer(v, foe->position, kFightDistance);
+    }
+    const Place* p = At(v);
+    if (!p) {
         over = true;
         return Vector2(0.0f);
     }

@@ -37,6 +37,7 @@ public:
         BuyUpgrade,     ///< in an upgrade area, tapping its panel's button
         PayStation,     ///< standing in a helper station
         PayStair,       ///< standing at a staircase's foot
+        Fight,          ///< close to the enemies on the tower top, where the hero's gun reaches them
     };
 
     /// Seconds between two looks at the level.
@@ -86,6 +87,8 @@ private:
     bool _begun = false;
     /// What the job watches to tell it is done (money or iron before paying, the level before an upgrade).
     int32_t _watch = 0;
+    /// The tower whose top the robot fights for.
+    int _fightTower = -1;
     /// The tutorial's arrow has been seen: its steps come first.
     bool _tutorial = false;
     /// The place the arrow pointed at in the last look, and since when.
