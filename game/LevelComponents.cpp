@@ -7,6 +7,7 @@
 #include "engine/fx/FxComponents.h"
 #include "engine/graphics/GraphicsComponents.h"
 #include "engine/input/InputComponents.h"
+#include "engine/model/ModelComponents.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/path/PathComponents.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -27,6 +28,7 @@ void RegisterLevelComponents() {
     RegisterAudioComponents();
     RegisterPathComponents();
     RegisterGraphicsComponents();
+    RegisterModelComponents();
     RegisterInputComponents();
     RegisterUiComponents();
     RegisterGameComponents();

@@ -4,6 +4,16 @@
 #include <cmath>
 
 namespace ik {
+namespace {
+AnimationClip::MotionSource& Source() {
+    static AnimationClip::MotionSource source;
+    return source;
+}
+}  // namespace
+
+void AnimationClip::SetMotionSource(MotionSource source) { Source() = std::move(source); }
+
+const AnimationClip::MotionSource& AnimationClip::motionSource() { return Source(); }
 
 void AnimationClip::SortEvents() {
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });

@@ -1,9 +1,14 @@
 #pragma once
-// The timing of one animation: its length, whether it loops, and the named events it raises. Headless
-// clips carry no pose curves; a model's bones hold their bind pose while a clip plays.
+// The timing of one animation: its length, whether it loops, the named events it raises, and optionally
+// the pose curves (a motion from a model file) that move the model while it plays, stretched to the length.
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/anim/PoseClip.h"
 
 namespace ik {
 
@@ -28,6 +33,17 @@ public:
     bool loop = true;
     /// The events in time order (events at the same time keep their written order).
     std::vector<Event> events;
+    /// The pose curves played over the clip's length, or null for a clip of timing only.
+    std::shared_ptr<const PoseClip> motion;
+    /// Where the motion came from ("models/hero.glb#Walk"), for messages.
+    std::string motionName;
+
+    /// Finds the motion a clip names ("models/hero.glb#Walk"): null with the reason in `error` when it cannot.
+    using MotionSource = std::function<std::shared_ptr<const PoseClip>(std::string_view reference, std::string& error)>;
+    /// Installs the motion finder (the model layer does, when its components are registered).
+    static void SetMotionSource(MotionSource source);
+    /// The installed motion finder (empty when none is).
+    static const MotionSource& motionSource();
 
     /// Sorts the events by time, keeping the written order of equal times.
     void SortEvents();

@@ -247,9 +247,22 @@ private:
         layer.states.push_back(std::move(state));
     }
 
+    void ReadMotion(const Json& m, const Where& where, AnimationClip& clip) {
+        if (!m.is_string() || m.get<std::string>().empty()) {
+            return Expected(where, "motion", "a model clip reference such as \"models/hero.glb#Walk\"", m);
+        }
+        const auto& source = AnimationClip::motionSource();
+        if (!source) return Fail(where, "'motion': no model loader is registered to find motions");
+        std::string error;
+        clip.motion = source(m.get<std::string>(), error);
+        clip.motionName = m.get<std::string>();
+        if (!clip.motion) Fail(where, fmt::format("'motion': {}", error));
+    }
+
     void ReadClip(const Json& c, const Where& where, AnimationClip& clip) {
         if (!c.is_object()) return Fail(where, fmt::format("expected a clip object, got {}", DescribeJson(c)));
-        CheckKeys(c, where, {"length", "loop", "events"});
+        CheckKeys(c, where, {"length", "loop", "events", "motion"});
+        if (c.contains("motion")) ReadMotion(c["motion"], where, clip);
         if (!c.contains("length")) {
             Fail(where, "missing 'length' (seconds, above 0)");
         } else if (!c["length"].is_number() || c["length"].get<double>() <= 0.0) {
@@ -294,8 +307,9 @@ private:
     void ReadTransition(const Json& t, std::size_t index, const Where& layerWhere, AnimatorController::Layer& layer) {
         Where where = Join(layerWhere, fmt::format("transitions[{}]", index));
         if (!t.is_object()) return Fail(where, fmt::format("expected a transition object, got {}", DescribeJson(t)));
-        CheckKeys(t, where, {"from", "to", "trigger", "onClipEnd", "toSelf"});
+        CheckKeys(t, where, {"from", "to", "trigger", "onClipEnd", "toSelf", "duration"});
         AnimatorController::Transition transition;
+        ReadNumber(t, "duration", where, transition.duration, 0.0f, 10.0f, "seconds from 0 to 10");
         bool ok = true;
         auto stateRef = [&](const char* key, int& out, bool allowAny) {
             if (!t.contains(key)) {

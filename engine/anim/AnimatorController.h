@@ -18,7 +18,8 @@
 // transition from restarting the state it would enter (its trigger then stays set). A state has at most one
 // clip-end transition, taken when its clip reaches its end (for a looping clip, the end of its first pass).
 // "weight" is the layer's starting weight (default 1), "speed" the state's own rate (default 1), and
-// "speedParameter" a float parameter that multiplies it.
+// "speedParameter" a float parameter that multiplies it. A clip's "motion" ("models/hero.glb#Walk") names the
+// pose curves it plays; a transition's "duration" is the seconds its pose cross-fades over (default 0.15; 0 cuts).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,7 @@ public:
         int trigger = -1;  ///< parameter index, or -1 for a clip-end transition
         bool onClipEnd = false;
         bool toSelf = true;  ///< an any-state transition may restart the state it enters
+        float duration = 0.15f;  ///< seconds over which the old state's pose fades into the new one
     };
 
     /// A state: a clip played at a rate.

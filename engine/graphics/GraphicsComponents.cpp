@@ -5,6 +5,7 @@
 #include "engine/graphics/MeshOutline.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace ik {
@@ -12,6 +13,7 @@ namespace ik {
 void RegisterGraphicsComponents() {
     auto& r = ComponentRegistry::Instance();
     r.Register<MeshRenderer>("MeshRenderer");
+    r.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     r.Register<Camera>("Camera");
     r.Register<Light>("Light");
     r.Register<MeshOutline>("MeshOutline");

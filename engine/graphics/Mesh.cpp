@@ -33,6 +33,17 @@ void Mesh::SetColors(std::vector<Color> colors) {
     Touch();
 }
 
+void Mesh::SetBoneWeights(std::vector<Vector4> indices, std::vector<Vector4> weights) {
+    _boneIndices = std::move(indices);
+    _boneWeights = std::move(weights);
+    Touch();
+}
+
+void Mesh::SetBindposes(std::vector<Matrix4x4> bindposes) {
+    _bindposes = std::move(bindposes);
+    Touch();
+}
+
 void Mesh::SetSubMeshCount(int count) {
     _subMeshes.resize(static_cast<std::size_t>(std::max(0, count)));
     Touch();
@@ -83,6 +94,9 @@ void Mesh::Clear() {
     _normals.clear();
     _uv.clear();
     _colors.clear();
+    _boneIndices.clear();
+    _boneWeights.clear();
+    _bindposes.clear();
     _subMeshes.clear();
     _bounds = {};
     Touch();
@@ -93,6 +107,8 @@ bool Mesh::IsValid() const {
     if (!_normals.empty() && _normals.size() != n) return false;
     if (!_uv.empty() && _uv.size() != n) return false;
     if (!_colors.empty() && _colors.size() != n) return false;
+    if (_boneIndices.size() != _boneWeights.size()) return false;
+    if (!_boneIndices.empty() && _boneIndices.size() != n) return false;
     for (const SubMesh& s : _subMeshes) {
         std::size_t group = s.topology == MeshTopology::Triangles ? 3 : 2;
         if (s.indices.size() % group != 0) return false;

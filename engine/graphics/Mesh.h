@@ -36,6 +36,11 @@ class Mesh {
     const std::vector<Vector3>& normals() const { return _normals; }
     const std::vector<Vector2>& uv() const { return _uv; }
     const std::vector<Color>& colors() const { return _colors; }
+    /// Per vertex, the indices of up to four bones (into a skinned renderer's bones) and their weights.
+    const std::vector<Vector4>& boneIndices() const { return _boneIndices; }
+    const std::vector<Vector4>& boneWeights() const { return _boneWeights; }
+    /// Per bone, the inverse of its transform relative to the mesh when the mesh was bound to it.
+    const std::vector<Matrix4x4>& bindposes() const { return _bindposes; }
 
     /// Replaces the positions; the bounds follow them.
     void SetVertices(std::vector<Vector3> vertices);
@@ -45,6 +50,10 @@ class Mesh {
     void SetUVs(std::vector<Vector2> uv);
     /// Replaces the vertex colours (empty, or one per vertex).
     void SetColors(std::vector<Color> colors);
+    /// Replaces the bone indices and weights (both empty, or one of each per vertex).
+    void SetBoneWeights(std::vector<Vector4> indices, std::vector<Vector4> weights);
+    /// Replaces the bind poses (one per bone of the renderer that skins this mesh).
+    void SetBindposes(std::vector<Matrix4x4> bindposes);
 
     /// Number of index lists.
     int subMeshCount() const { return static_cast<int>(_subMeshes.size()); }
@@ -87,6 +96,9 @@ class Mesh {
     std::vector<Vector3> _normals;
     std::vector<Vector2> _uv;
     std::vector<Color> _colors;
+    std::vector<Vector4> _boneIndices;
+    std::vector<Vector4> _boneWeights;
+    std::vector<Matrix4x4> _bindposes;
     std::vector<SubMesh> _subMeshes;
     Bounds _bounds;
     std::uint64_t _version = 1;

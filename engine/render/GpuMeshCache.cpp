@@ -28,11 +28,11 @@ void GpuMeshCache::Collect(std::uint64_t frame, std::uint64_t idleFrames) {
     }
 }
 
-// Attributes a mesh lacks are switched off and read a constant instead: normals up, white.
+// Attributes a mesh lacks are switched off and read a constant instead: normals up, white, no bones.
 void GpuMeshCache::Upload(const Mesh& mesh, Entry& e) {
     if (e.vertexArray == 0) {
         glGenVertexArrays(1, &e.vertexArray);
-        glGenBuffers(4, e.buffers);
+        glGenBuffers(6, e.buffers);
     }
     for (Part& p : e.parts) glDeleteBuffers(1, &p.indexBuffer);
     e.parts.clear();
@@ -52,6 +52,14 @@ void GpuMeshCache::Upload(const Mesh& mesh, Entry& e) {
     attribute(1, mesh.normals().data(), mesh.normals().size() == n ? n * sizeof(Vector3) : 0, 3);
     attribute(2, mesh.uv().data(), mesh.uv().size() == n ? n * sizeof(Vector2) : 0, 2);
     attribute(3, mesh.colors().data(), mesh.colors().size() == n ? n * sizeof(Color) : 0, 4);
+    // Bone indices beyond what the shader holds would index past its bone array: such a mesh is not skinned.
+    const bool bonesFit = mesh.boneIndices().size() == n &&
+                          std::all_of(mesh.boneIndices().begin(), mesh.boneIndices().end(), [](const Vector4& j) {
+                              return j.x >= 0 && j.y >= 0 && j.z >= 0 && j.w >= 0 && j.x < 64 && j.y < 64 &&
+                                     j.z < 64 && j.w < 64;
+                          });
+    attribute(4, mesh.boneIndices().data(), bonesFit ? n * sizeof(Vector4) : 0, 4);
+    attribute(5, mesh.boneWeights().data(), bonesFit ? n * sizeof(Vector4) : 0, 4);
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         Part p;
         const auto& indices = mesh.GetIndices(s);
@@ -76,7 +84,7 @@ void GpuMeshCache::Upload(const Mesh& mesh, Entry& e) {
 void GpuMeshCache::Free(Entry& e) {
     for (Part& p : e.parts) glDeleteBuffers(1, &p.indexBuffer);
     if (e.vertexArray) {
-        glDeleteBuffers(4, e.buffers);
+        glDeleteBuffers(6, e.buffers);
         glDeleteVertexArrays(1, &e.vertexArray);
     }
     e = Entry{};

@@ -21,7 +21,7 @@ class GpuMeshCache {
     /// One uploaded mesh.
     struct Entry {
         unsigned vertexArray = 0;
-        unsigned buffers[4] = {0, 0, 0, 0};  // positions, normals, texture coordinates, colours
+        unsigned buffers[6] = {0, 0, 0, 0, 0, 0};  // positions, normals, texture coordinates, colours, bones, weights
         std::vector<Part> parts;
         std::uint64_t version = 0;
         std::uint64_t lastFrame = 0;

@@ -14,6 +14,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/ShadowFrustum.h"
+#include "engine/graphics/SkinnedMeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -37,7 +38,11 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aBoneIndices;
+layout(location = 5) in vec4 aBoneWeights;
 uniform mat4 uModel;
+uniform int uSkinned;
+uniform mat4 uBones[64];
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform float uOutline;
@@ -47,9 +52,17 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 position = vec4(aPosition, 1.0);
+    vec3 normal = aNormal;
+    if (uSkinned == 1) {
+        mat4 skin = uBones[int(aBoneIndices.x)] * aBoneWeights.x + uBones[int(aBoneIndices.y)] * aBoneWeights.y +
+                    uBones[int(aBoneIndices.z)] * aBoneWeights.z + uBones[int(aBoneIndices.w)] * aBoneWeights.w;
+        position = skin * position;
+        normal = mat3(skin) * normal;
+    }
+    vec4 world = uModel * position;
     vWorld = world.xyz;
-    vNormal = normalize(uNormalMatrix * aNormal);
+    vNormal = normalize(uNormalMatrix * normal);
     vUv = aUv;
     vColor = aColor;
     vec4 clip = uViewProjection * world;
@@ -302,6 +315,7 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass)
     glUniform2f(_program.Location("uViewport"), pass.size.x, pass.size.y);
     glUniform1f(_program.Location("uOutline"), 0.0f);
     glUniform1i(_program.Location("uRound"), 0);
+    glUniform1i(_program.Location("uSkinned"), 0);
 
     std::vector<const MeshRenderer*> opaque, seeThrough;
     for (const MeshRenderer* r : MeshRenderer::enabledRenderers()) {
@@ -359,6 +373,7 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
     glUniformMatrix4fv(_program.Location("uModel"), 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(_program.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glUniform1f(_program.Location("uOutline"), outlinePixels);
+    SetSkin(renderer, *mesh);
     // A mirrored object turns its triangles over.
     glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
     glBindVertexArray(gpu.vertexArray);
@@ -403,6 +418,22 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
         ++_stats.drawCalls;
     }
     glUniform1f(_program.Location("uOutline"), 0.0f);
+    glUniform1i(_program.Location("uSkinned"), 0);
+}
+
+// A skinned renderer hands its bone matrices to the vertex stage, which moves each vertex by its weighted
+// bones; a mesh without bone weights (or a plain renderer) is drawn as it is.
+void SceneRenderer::SetSkin(const MeshRenderer& renderer, const Mesh& mesh) {
+    const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
+    if (!skinned || mesh.boneIndices().size() != mesh.vertices().size() || skinned->bones().empty()) {
+        glUniform1i(_program.Location("uSkinned"), 0);
+        return;
+    }
+    _boneMatrices = skinned->SkinMatrices();
+    _boneMatrices.resize(SkinnedMeshRenderer::kMaxBones, Matrix4x4(1.0f));
+    glUniformMatrix4fv(_program.Location("uBones"), SkinnedMeshRenderer::kMaxBones, GL_FALSE,
+                       glm::value_ptr(_boneMatrices[0]));
+    glUniform1i(_program.Location("uSkinned"), 1);
 }
 
 // Each outline first marks its object's own pixels in the stencil buffer; the silhouette then fills the
@@ -485,6 +516,7 @@ void SceneRenderer::DrawParticles(Scene& scene, Pass& pass) {
     glUniform4f(_program.Location("uColor"), 1, 1, 1, 1);
     glUniform1i(_program.Location("uLit"), 0);
     glUniform1i(_program.Location("uHasTexture"), 0);
+    glUniform1i(_program.Location("uSkinned"), 0);
     glUniform1i(_program.Location("uRound"), 1);
     glUniform1i(_program.Location("uFogOn"), 1);
     glBindVertexArray(_particleArray);

@@ -17,6 +17,7 @@ namespace ik {
 class Camera;
 class Light;
 class Material;
+class Mesh;
 class MeshRenderer;
 class Scene;
 
@@ -59,6 +60,7 @@ class SceneRenderer {
     void Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor = nullptr,
               float outlinePixels = 0.0f, bool cullBack = true);
     void DrawShadowMap(const std::vector<const MeshRenderer*>& casters, Pass& pass);
+    void SetSkin(const MeshRenderer& renderer, const Mesh& mesh);
     void DrawOutlines(Scene& scene, Pass& pass);
     void DrawParticles(Scene& scene, Pass& pass);
 
@@ -69,6 +71,7 @@ class SceneRenderer {
     unsigned _particleArray = 0;
     unsigned _particleBuffer = 0;
     std::vector<float> _particleVertices;
+    std::vector<Matrix4x4> _boneMatrices;
     Stats _stats;
 };
 

@@ -18,6 +18,16 @@ std::map<std::string, AssetValidator>& Validators() {
     return validators;
 }
 
+std::map<std::string, FileValidator>& FileValidators() {
+    static std::map<std::string, FileValidator> validators;
+    return validators;
+}
+
+std::map<std::string, ObjectKeyReader>& ObjectKeys() {
+    static std::map<std::string, ObjectKeyReader> keys;
+    return keys;
+}
+
 std::map<std::string, AssetValidator>& SettingsValidators() {
     static std::map<std::string, AssetValidator> validators;
     return validators;
@@ -93,10 +103,13 @@ GameObject* ReadObject(const Json& j, Transform* parent, Build& b) {
     }
     ctx.objectPath = savedPath.empty() ? name : savedPath + "/" + name;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end()) {
+        if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end() &&
+            !ObjectKeys().count(it.key())) {
             ctx.field = it.key();
+            std::string known;
+            for (const auto& [key, reader] : ObjectKeys()) known += ", " + key;
             ctx.Fail("unknown object key; expected one of: name, id, tag, layer, active, position, rotation, scale, "
-                     "template, components, children");
+                     "template, components, children" + known);
         }
     }
     ctx.field.clear();
@@ -158,6 +171,12 @@ GameObject* ReadObject(const Json& j, Transform* parent, Build& b) {
     if (field("scale", scale)) object->transform().SetLocalScale(scale);
 
     if (j.contains("components")) ReadComponents(j["components"], *object, b);
+    for (const auto& [key, reader] : ObjectKeys()) {
+        if (!j.contains(key)) continue;
+        ctx.field = key;
+        reader(j[key], *object, b.factory, ctx);
+        ctx.field.clear();
+    }
     if (j.contains("children")) {
         const Json& children = j["children"];
         if (!children.is_array()) {
@@ -273,6 +292,14 @@ void RegisterAssetValidator(std::string suffix, AssetValidator validator) {
     Validators()[std::move(suffix)] = validator;
 }
 
+void RegisterFileValidator(std::string suffix, FileValidator validator) {
+    FileValidators()[std::move(suffix)] = validator;
+}
+
+void RegisterObjectKey(std::string key, ObjectKeyReader reader) {
+    ObjectKeys()[std::move(key)] = reader;
+}
+
 void RegisterSettingsValidator(std::string name, AssetValidator validator) {
     SettingsValidators()[std::move(name)] = validator;
 }
@@ -280,11 +307,17 @@ void RegisterSettingsValidator(std::string name, AssetValidator validator) {
 LoadResult SceneLoader::Validate(std::string_view path) {
     std::string file(path);
     LoadContext ctx(file);
-    Json j;
-    if (!Assets::ReadJson(path, j, ctx)) return {ctx.errors};
     auto endsWith = [&](std::string_view suffix) {
         return file.size() >= suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0;
     };
+    for (const auto& [suffix, validator] : FileValidators()) {
+        if (endsWith(suffix)) {
+            validator(path, ctx);
+            return {ctx.errors};
+        }
+    }
+    Json j;
+    if (!Assets::ReadJson(path, j, ctx)) return {ctx.errors};
     if (endsWith(".scene.json")) {
         // Built and thrown away without a single callback: validating runs no game code.
         Scene* active = Scene::Active();

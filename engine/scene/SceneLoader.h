@@ -5,6 +5,8 @@
 //    "template": "templates/gun.template.json",      (copy a template, then apply what follows)
 //    "components": [ {"type": "MountedGun", "<field>": value, ...}, ... ],
 //    "children": [ {object}, ... ]}
+// Higher layers may add object keys: "model": "models/hero.glb" (engine/model) builds the model's nodes as
+// children of the object, before the children the file lists, so references can name them by path.
 // References to objects are paths from the file's root ("Level/Tower/Gun") or ids ("#gun").
 #include <string>
 #include <string_view>
@@ -47,6 +49,16 @@ namespace ik {
 using AssetValidator = void (*)(const Json& j, LoadContext& ctx);
 /// Adds a validator for files whose name ends with `suffix` (".controller.json").
 void RegisterAssetValidator(std::string suffix, AssetValidator validator);
+/// Checks a file that is not JSON (a binary model) for `ironkeep validate`, given its path.
+using FileValidator = void (*)(std::string_view path, LoadContext& ctx);
+/// Adds a validator for non-JSON files whose name ends with `suffix` (".glb").
+void RegisterFileValidator(std::string suffix, FileValidator validator);
+
+/// Reads an extra object key of scene and template files into the object being built (its components are
+/// read, its listed children not yet). Objects it makes come from `factory`; faults go to ctx.
+using ObjectKeyReader = void (*)(const Json& value, GameObject& object, ObjectFactory& factory, LoadContext& ctx);
+/// Makes `key` a known object key read by `reader`.
+void RegisterObjectKey(std::string key, ObjectKeyReader reader);
 
 /// Makes a settings record type known by name, so that files with "type": name can be validated.
 template <class T>

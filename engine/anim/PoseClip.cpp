@@ -1,0 +1,59 @@
+#include "engine/anim/PoseClip.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ik {
+namespace {
+
+Quaternion ToQuaternion(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z); }
+
+}  // namespace
+
+Vector4 PoseClip::Sample(const Channel& channel, float time) {
+    const auto& t = channel.times;
+    if (t.empty()) return Vector4(0.0f);
+    if (!(time > t.front())) return channel.values.front();
+    if (time >= t.back()) return channel.values.back();
+    const auto upper = std::upper_bound(t.begin(), t.end(), time);
+    const auto i = static_cast<std::size_t>(upper - t.begin());
+    const float span = t[i] - t[i - 1];
+    const float k = span > 0.0f ? (time - t[i - 1]) / span : 1.0f;
+    const Vector4& a = channel.values[i - 1];
+    Vector4 b = channel.values[i];
+    if (channel.property == Property::Rotation && glm::dot(a, b) < 0.0f) b = -b;
+    return a + (b - a) * k;
+}
+
+Quaternion PoseClip::SampleRotation(const Channel& channel, float time) {
+    return glm::normalize(ToQuaternion(Sample(channel, time)));
+}
+
+std::string PoseClip::Check() const {
+    for (const Channel& c : channels) {
+        if (c.times.empty() || c.times.size() != c.values.size()) {
+            return fmt::format("channel of '{}' has {} key times and {} values", c.target, c.times.size(),
+                               c.values.size());
+        }
+        for (std::size_t i = 0; i < c.times.size(); ++i) {
+            if (!std::isfinite(c.times[i]) || c.times[i] < 0.0f || (i > 0 && c.times[i] < c.times[i - 1])) {
+                return fmt::format("channel of '{}': key {} has time {}, expected finite, not negative and not "
+                                   "before the key before it",
+                                   c.target, i, c.times[i]);
+            }
+            const Vector4& v = c.values[i];
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || !std::isfinite(v.w)) {
+                return fmt::format("channel of '{}': key {} is not a finite value", c.target, i);
+            }
+            if (c.property == Property::Rotation && std::abs(glm::length(v) - 1.0f) > 0.01f) {
+                return fmt::format("channel of '{}': key {} is not a unit rotation (length {})", c.target, i,
+                                   glm::length(v));
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace ik

@@ -1,0 +1,43 @@
+#pragma once
+// Pose curves of one animation: for named transforms of a model, keyed local positions, rotations and scales,
+// sampled with linear interpolation (rotations by normalised lerp along the shorter way). Channels name their
+// transform by object name; an animator binds each name to the first descendant of that name. Clips come from
+// model files (engine/model) and are shared by every animator that plays them.
+#include <string>
+#include <vector>
+
+#include "engine/core/Maths.h"
+
+namespace ik {
+
+/// Keyed transform curves of one animation.
+class PoseClip {
+  public:
+    /// What a channel drives.
+    enum class Property { Position, Rotation, Scale };
+
+    /// One transform property keyed over time.
+    struct Channel {
+        std::string target;              ///< the name of the transform it drives
+        Property property = Property::Rotation;
+        std::vector<float> times;        ///< ascending seconds, at least one
+        std::vector<Vector4> values;     ///< one per time: xyz (position, scale) or a quaternion xyzw
+    };
+
+    /// The clip's name in its model ("Walk").
+    std::string name;
+    /// Seconds from the first key to the last of any channel.
+    float duration = 0.0f;
+    /// The channels in file order.
+    std::vector<Channel> channels;
+
+    /// A channel's value at `time` seconds (clamped to its keys).
+    static Vector4 Sample(const Channel& channel, float time);
+    /// A rotation channel's value at `time` as a quaternion.
+    static Quaternion SampleRotation(const Channel& channel, float time);
+    /// Checks the keys: equal counts, ascending finite times, finite values, unit rotations; empty when sound,
+    /// else what is wrong with the first faulty channel.
+    std::string Check() const;
+};
+
+}  // namespace ik
