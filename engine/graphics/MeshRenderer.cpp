@@ -11,15 +11,29 @@ std::vector<MeshRenderer*>& Enabled() {
     static std::vector<MeshRenderer*> list;
     return list;
 }
+MeshSource& Source() {
+    static MeshSource source;
+    return source;
+}
 }  // namespace
+
+void SetMeshSource(MeshSource source) { Source() = std::move(source); }
 
 void FieldCodec<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mesh>& v, LoadContext& ctx) {
     if (j.is_null()) {
         v.reset();
         return;
     }
+    if (j.is_string()) {
+        if (!Source()) return ctx.Fail("a mesh reference needs the model loader, which is not registered");
+        std::string error;
+        std::shared_ptr<Mesh> found = Source()(j.get<std::string>(), error);
+        if (!found) return ctx.Fail(error);
+        v = std::move(found);
+        return;
+    }
     if (!j.is_object() || !j.contains("vertices") || !j.contains("indices")) {
-        return ctx.Expected("a mesh object with \"vertices\" and \"indices\"", j);
+        return ctx.Expected("a mesh object with \"vertices\" and \"indices\", or a model mesh reference", j);
     }
     auto mesh = std::make_shared<Mesh>(j.value("name", std::string("Inline")));
     std::vector<Vector3> vertices;

@@ -2,8 +2,12 @@
 // Draws a mesh with materials at its object's transform. The mesh is a built-in shape ("mesh": "Cube") or a
 // mesh made in code or written inline in the scene file ("customMesh": {"vertices": [[x, y, z], ...],
 // "indices": [...], "topology": "Lines", "colors": [[r, g, b], ...]}); sub-mesh i is drawn with material i
-// (the last material when there are fewer). The designer's "color" tints every material.
+// (the last material when there are fewer). The designer's "color" tints every material. "customMesh" may
+// also name the mesh of a model's node ("models/stair_step.glb#StairStep"), found by the model layer.
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/graphics/Bounds.h"
@@ -22,6 +26,11 @@ template <>
 struct EnumNames<MeshTopology> {
     static constexpr std::array names{"Triangles", "Lines"};
 };
+
+/// Finds the mesh a reference names ("models/ramp.glb#Ramp"): null with the reason in `error` when it cannot.
+using MeshSource = std::function<std::shared_ptr<Mesh>(std::string_view reference, std::string& error)>;
+/// Installs the finder of referenced meshes (the model layer does, when its components are registered).
+void SetMeshSource(MeshSource source);
 
 /// Inline meshes in scene files; copies of an object share the mesh.
 template <>

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/model/ModelAsset.h"
 #include "engine/model/ModelBuilder.h"
 #include "engine/scene/SceneLoader.h"
@@ -39,6 +40,32 @@ std::shared_ptr<const PoseClip> FindMotion(std::string_view reference, std::stri
     return clip;
 }
 
+// "models/ramp.glb#Ramp": the mesh of the node at that path from a root, else of the first node of that name
+// in file order ("models/mounted_gun.glb#MountedGun/Turret/Body/Barrel" or "...#Barrel").
+std::shared_ptr<Mesh> FindMesh(std::string_view reference, std::string& error) {
+    const std::size_t hash = reference.find('#');
+    if (hash == std::string_view::npos || hash + 1 == reference.size()) {
+        error = fmt::format("'{}' names no node: expected \"<model path>#<node name or path>\"", reference);
+        return nullptr;
+    }
+    LoadContext ctx;
+    ModelAsset* model = ModelAsset::Load(reference.substr(0, hash), ctx);
+    if (!model) {
+        error = ctx.errors.empty() ? "the model cannot be loaded" : ctx.errors.front();
+        return nullptr;
+    }
+    const std::string_view name = reference.substr(hash + 1);
+    int node = model->FindNode(name);
+    for (std::size_t i = 0; node < 0 && i < model->nodes.size(); ++i) {
+        if (model->nodes[i].name == name) node = static_cast<int>(i);
+    }
+    if (node < 0 || model->nodes[static_cast<std::size_t>(node)].mesh < 0) {
+        error = fmt::format("the model '{}' has no node '{}' with a mesh", model->path, name);
+        return nullptr;
+    }
+    return model->meshes[static_cast<std::size_t>(model->nodes[static_cast<std::size_t>(node)].mesh)];
+}
+
 }  // namespace
 
 void ValidateModelFile(std::string_view path, LoadContext& ctx) {
@@ -67,6 +94,7 @@ void RegisterModelComponents() {
     RegisterFileValidator(".glb", &ValidateModelFile);
     RegisterFileValidator(".gltf", &ValidateModelFile);
     AnimationClip::SetMotionSource(&FindMotion);
+    SetMeshSource(&FindMesh);
 }
 
 }  // namespace ik

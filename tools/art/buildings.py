@@ -10,7 +10,12 @@ def tower():
     body = Mesh("TowerBody")
     body.box((0, 0.25, 0), (24.4, 0.5, 24.4), P.STONE_DARK)
     body.box((0, 4.0, 0), (24, 7.6, 24), P.STONE)
-    body.box((0, 7.9, 0), (24.2, 0.2, 24.2), P.STONE_TOP)
+    body.box((0, 7.9, 0), (24.2, 0.2, 24.2), P.STONE_DARK)
+    # Flagstones on top, where the game is played: two shades in a checker, joints showing between them.
+    for i in range(6):
+        for k in range(6):
+            shade = P.FLAG_A if (i + k) % 2 == 0 else P.FLAG_B
+            body.box((-10 + i * 4, 8.0, -10 + k * 4), (3.86, 0.04, 3.86), shade)
     for y in (2.0, 4.0, 6.0):
         body.box((0, y, 0), (24.1, 0.14, 24.1), P.STONE_DARK)
     # Offset blocks break the bands into bricks on each wall.
@@ -48,12 +53,15 @@ def flag():
 
 
 def crenel():
-    """An iron-clad merlon that pops onto a tower's edge when it unlocks."""
+    """An iron-clad battlement, 3 x 1.2 x 0.6 around its centre, that pops onto a tower's edge on unlock."""
     m = Mesh("Crenel")
-    m.box((0, 0.5, 0), (1.2, 1.0, 0.7), P.IRON)
-    m.box((0, 1.05, 0), (1.3, 0.12, 0.8), P.IRON_DARK)
-    for x in (-0.4, 0.4):
-        m.sphere((x, 0.55, -0.36), 0.07, P.IRON_DARK, rings=2, segments=5)
+    m.box((0, -0.25, 0), (3.0, 0.7, 0.6), P.STONE)
+    for x in (-1.05, 0.0, 1.05):
+        m.box((x, 0.3, 0), (0.8, 0.5, 0.62), P.STONE_TOP)
+        m.box((x, 0.3, -0.32), (0.6, 0.36, 0.04), P.IRON)
+    m.box((0, -0.25, -0.31), (3.02, 0.14, 0.04), P.IRON_DARK)
+    for x in (-1.2, -0.4, 0.4, 1.2):
+        m.sphere((x, -0.25, -0.34), 0.06, P.IRON, rings=2, segments=5)
     return [Node("Crenel", mesh=m)], []
 
 

@@ -122,15 +122,18 @@ def _tray(name, sign=None):
     if sign:
         s = Mesh(name + "Sign")
         s.cylinder((0, 0.8, 0), 0.05, 1.6, P.WOOD_DARK, segments=6)
-        s.box((0, 1.75, 0), (0.7, 0.7, 0.08), P.WHITE)
-        s.box((0, 1.75, 0), (0.76, 0.76, 0.06), P.WOOD_DARK)
+        # The board leans back so that the game camera, looking down from the south, sees its face.
+        s.push((0, 1.75, 0), (35, 0, 0)).push((0, -1.75, 0))
+        s.box((0, 1.75, -0.01), (0.8, 0.8, 0.06), P.WHITE)
+        s.box((0, 1.75, 0.02), (0.9, 0.9, 0.06), P.WOOD_DARK)
         if sign == "bullet":
-            s.cylinder((0, 1.66, -0.06), 0.1, 0.3, P.BRASS, segments=8)
-            s.cylinder((0, 1.93, -0.06), 0.1, 0.24, P.BRASS, segments=8, top_radius=0.0)
-            s.cylinder((0, 1.5, -0.06), 0.11, 0.05, P.IRON_DARK, segments=8)
+            s.cylinder((0, 1.66, -0.08), 0.12, 0.34, P.BRASS, segments=8)
+            s.cylinder((0, 1.96, -0.08), 0.12, 0.26, P.BRASS, segments=8, top_radius=0.0)
+            s.cylinder((0, 1.47, -0.08), 0.13, 0.06, P.IRON_DARK, segments=8)
         else:
-            s.cylinder((0, 1.75, -0.06), 0.25, 0.06, P.GOLD, segments=12, r=(90, 0, 0), cap=P.BRASS)
-            s.box((0, 1.75, -0.1), (0.06, 0.28, 0.02), P.BRASS)
+            s.cylinder((0, 1.75, -0.08), 0.28, 0.06, P.GOLD, segments=12, r=(90, 0, 0), cap=P.BRASS)
+            s.box((0, 1.75, -0.12), (0.07, 0.3, 0.02), P.BRASS)
+        s.pop().pop()
         roots[0].add(Node("Sign", translation=(0.95, 0, 0.55), mesh=s))
     return roots, []
 
