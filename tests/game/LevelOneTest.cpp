@@ -6,6 +6,7 @@
 #include "combat/Tower.h"
 #include "engine/core/Random.h"
 #include "engine/graphics/Camera.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/scene/SceneDump.h"
 #include "game/CameraManager.h"
 #include "game/GameManager.h"
@@ -69,6 +70,37 @@ TEST_F(LevelOneTest, TwoSecondsOfFullStickForwardCarryTheHeroAboutTopSpeedTimesT
     Transform& view = Camera::main()->transform();
     EXPECT_LT(Distance(view.position(), hero.transform().position() + Get<CameraManager>("Managers").startOffset()), 0.1f)
         << "the camera has caught up";
+}
+
+TEST_F(LevelOneTest, TheHeroStopsAtSolidWorkPlacesInsteadOfWalkingThroughThem) {
+    struct Case {
+        const char* place;  // object with the obstacle
+        Vector2 stick;      // from the start point straight at it
+    };
+    const Case cases[] = {
+        {"Level/BulletMachine", {1.0f, 0.0f}},
+        {"Level/GunTray", {0.0f, -1.0f}},
+        {"Level/OreSite", {-0.3f, 0.95f}},
+    };
+    for (const Case& c : cases) {
+        Play("{\"t\": 0, \"axes\": [" + std::to_string(c.stick.x) + ", " + std::to_string(c.stick.y) + "]}", 0.0f);
+        const NavMeshObstacle& obstacle = Get<NavMeshObstacle>(c.place);
+        const Vector3 half = obstacle.size() * 0.5f;
+        float closest = 1e9f;
+        for (int frame = 0; frame < 240; ++frame) {
+            script->Feed(*_scene, kFrame);
+            _scene->Step(kFrame);
+            // The hero's centre in the obstacle's own space: never inside its footprint.
+            const Vector3 p = obstacle.transform().InverseTransformPoint(
+                                  GameManager::instance->player()->transform().position()) -
+                              obstacle.center();
+            const float outside = std::max(std::abs(p.x) - half.x, std::abs(p.z) - half.z);
+            ASSERT_GT(outside, 0.0f) << c.place << " walked into at frame " << frame;
+            closest = std::min(closest, outside);
+        }
+        // He came up to it (the ore site's dig starts within its reach and holds him there).
+        EXPECT_LT(closest, 2.5f) << c.place;
+    }
 }
 
 TEST_F(LevelOneTest, TheSameScriptAndSeedEndTheSameWay) {
