@@ -287,19 +287,27 @@ void Character::Declare(Declaration<Character>& d) {
         .Field("_rightHand", &Character::_rightHand)
         .Field("_pickaxeModel", &Character::_pickaxeModel)
         .Field("_gunModel", &Character::_gunModel)
-        .Field("_toolDuration", &Character::_toolDuration)
-        .Field("_maxSpeed", &Character::_maxSpeed)
-        .Field("_walkSpeed", &Character::_walkSpeed)
-        .Field("_rotationSpeed", &Character::_rotationSpeed)
+        .Field("_toolDuration", &Character::_toolDuration).Min(0)
+        .Field("_maxSpeed", &Character::_maxSpeed).Min(0)
+        .Field("_walkSpeed", &Character::_walkSpeed).Min(0)
+        .Field("_rotationSpeed", &Character::_rotationSpeed).Min(0)
         .Field("_animator", &Character::_animator)
         .Field("_isPlayer", &Character::_isPlayer)
         .Field("isFake", &Character::isFake)
-        .Field("_stackUpgrades", &Character::_stackUpgrades)
-        .Field("_stackUpgradePrices", &Character::_stackUpgradePrices)
+        .Field("_stackUpgrades", &Character::_stackUpgrades).Min(0)
+        .Field("_stackUpgradePrices", &Character::_stackUpgradePrices).Min(0)
         .Field("_stackParent", &Character::_stackParent)
-        .Field("_stackDistanceBetweenProducts", &Character::_stackDistanceBetweenProducts)
+        .Field("_stackDistanceBetweenProducts", &Character::_stackDistanceBetweenProducts).Min(0)
         .Field("maxText", &Character::maxText)
         .Field("_upgradeParticle", &Character::_upgradeParticle)
+        .Check("_stackUpgrades",
+               [](const Character& c) {
+                   // Every price buys a level: a price without its capacity would leave the stack at 0.
+                   return c._stackUpgrades.size() < c._stackUpgradePrices.size()
+                              ? "expected a capacity for every price (" + std::to_string(c._stackUpgrades.size()) +
+                                    " capacities, " + std::to_string(c._stackUpgradePrices.size()) + " prices)"
+                              : std::string();
+               })
         .Operation("OpenGun", &Character::OpenGun)
         .Operation("OpenPickaxe", &Character::OpenPickaxe)
         .Operation("CheckStack", static_cast<void (Character::*)()>(&Character::CheckStack))

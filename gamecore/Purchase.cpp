@@ -40,7 +40,7 @@ bool Purchase::FromJson(std::string_view text, Purchase& out, int32_t price) {
 }
 
 void Purchase::Declare(Declaration<Purchase>& d) {
-    d.Field("paid", &Purchase::paid).Field("isUnlocked", &Purchase::isUnlocked);
+    d.Field("paid", &Purchase::paid).Min(0).Field("isUnlocked", &Purchase::isUnlocked);
 }
 
 }  // namespace ik

@@ -314,12 +314,12 @@ Collider* ProductCarrier::GetCollider() const { return _collider.Get(); }
 NavMeshObstacle* ProductCarrier::GetObstacle() const { return GetComponent<NavMeshObstacle>(); }
 
 void ProductCarrier::Declare(Declaration<ProductCarrier>& d) {
-    d.Field("_saveIndex", &ProductCarrier::_saveIndex)
+    d.Field("_saveIndex", &ProductCarrier::_saveIndex).Min(0)
         .Field("_isMountedGun", &ProductCarrier::_isMountedGun)
         .Field("_isMoneyTray", &ProductCarrier::_isMoneyTray)
         .Field("_collider", &ProductCarrier::_collider)
-        .Field("_upgrades", &ProductCarrier::_upgrades)
-        .Field("_upgradePrices", &ProductCarrier::_upgradePrices)
+        .Field("_upgrades", &ProductCarrier::_upgrades).Min(0)
+        .Field("_upgradePrices", &ProductCarrier::_upgradePrices).Min(0)
         .Field("_upgradeParticle", &ProductCarrier::_upgradeParticle)
         .Field("_productPrefabs", &ProductCarrier::_productPrefabs)
         .Field("_cartPoints", &ProductCarrier::_cartPoints)
@@ -333,9 +333,17 @@ void ProductCarrier::Declare(Declaration<ProductCarrier>& d) {
         .Field("_distanceRow", &ProductCarrier::_distanceRow)
         .Field("_distanceCol", &ProductCarrier::_distanceCol)
         .Field("_distanceHeight", &ProductCarrier::_distanceHeight)
-        .Field("_row", &ProductCarrier::_row)
-        .Field("_col", &ProductCarrier::_col)
+        .Field("_row", &ProductCarrier::_row).Min(0)
+        .Field("_col", &ProductCarrier::_col).Min(0)
         .Field("carrierType", &ProductCarrier::carrierType)
+        .Check("_upgrades",
+               [](const ProductCarrier& c) {
+                   // Every price buys a level: a price without its capacity would leave the carrier at 0.
+                   return c._upgrades.size() < c._upgradePrices.size()
+                              ? "expected a capacity for every price (" + std::to_string(c._upgrades.size()) +
+                                    " capacities, " + std::to_string(c._upgradePrices.size()) + " prices)"
+                              : std::string();
+               })
         .Operation("Upgrade", &ProductCarrier::Upgrade)
         .Operation("UpgradeCartPop", &ProductCarrier::UpgradeCartPop)
         .Operation("UpgradeBulletPop", &ProductCarrier::UpgradeBulletPop)

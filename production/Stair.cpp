@@ -322,7 +322,7 @@ void Stair::OpenMeshesWithOpacity() {
 // ---- declaration --------------------------------------------------------------------------------------------
 
 void Stair::Declare(Declaration<Stair>& d) {
-    d.Field("_saveIndex", &Stair::_saveIndex)
+    d.Field("_saveIndex", &Stair::_saveIndex).Min(0)
         .Field("_isUp", &Stair::_isUp)
         .Field("_stairsParent", &Stair::_stairsParent)
         .Field("_stairSinglePrefab", &Stair::_stairSinglePrefab)
@@ -333,7 +333,7 @@ void Stair::Declare(Declaration<Stair>& d) {
         .Field("opacityMaterial1", &Stair::opacityMaterial1)
         .Field("opacityMaterial2", &Stair::opacityMaterial2)
         .Field("_purchase", &Stair::_purchase)
-        .Field("_price", &Stair::_price)
+        .Field("_price", &Stair::_price).Min(0)
         .Field("_canvas", &Stair::_canvas)
         .Field("_priceText", &Stair::_priceText)
         .Field("_fillImage", &Stair::_fillImage)

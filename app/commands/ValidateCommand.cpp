@@ -1,15 +1,33 @@
-// ironkeep validate: checks scene, template and settings files; one line per fault.
+// ironkeep validate: checks scene, template and settings files, and every other kind of asset file the game
+// reads (controllers, sounds, materials, sprites, the settings asset GlobalData.json); one line per fault.
 #include <iostream>
 #include <memory>
 
 #include "app/Command.h"
 #include "app/GameSetup.h"
+#include "engine/graphics/Material.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Sprite.h"
+#include "foundation/GlobalData.h"
 
 namespace {
 
+// The asset kinds that are read outside the component registry, checked by the readers the game uses.
+void RegisterAssetKinds() {
+    ik::RegisterAssetValidator(".material.json", [](const ik::Json& j, ik::LoadContext& ctx) { ik::Material::LoadAsset(j, ctx); });
+    ik::RegisterAssetValidator(".sprite.json", [](const ik::Json& j, ik::LoadContext& ctx) { ik::Sprite::LoadAsset(j, ctx); });
+    ik::RegisterAssetValidator("GlobalData.json", [](const ik::Json& j, ik::LoadContext& ctx) {
+        try {
+            ik::GlobalData::Parse(j.dump(), ctx.file);
+        } catch (const ik::GlobalData::Error& e) {
+            ctx.errors.emplace_back(e.what());  // already names the file and the field
+        }
+    });
+}
+
 int Validate(const std::vector<std::string>& paths) {
     ik::app::RegisterAllComponents();
+    RegisterAssetKinds();
     int faults = 0;
     for (const auto& path : paths) {
         ik::LoadResult r = ik::SceneLoader::Validate(path);

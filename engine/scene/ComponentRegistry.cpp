@@ -1,5 +1,7 @@
 #include "engine/scene/ComponentRegistry.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -88,9 +90,43 @@ void TypeInfo::ReadFields(void* object, const Json& j, LoadContext& ctx,
                                    : "unknown field; expected one of: " + known);
             continue;
         }
+        if (f->range && !f->range->Check(it.value(), ctx)) continue;
         f->read(object, it.value(), ctx);
     }
+    for (const FieldRule& rule : rules) {
+        std::string wrong = rule.check(object);
+        if (wrong.empty()) continue;
+        ctx.field = savedField.empty() ? rule.field : savedField + "." + rule.field;
+        ctx.Fail(wrong);
+    }
     ctx.field = savedField;
+}
+
+std::string FieldRange::Describe() const {
+    auto number = [](double v) { return fmt::format("{}", v); };
+    const bool low = min > -std::numeric_limits<double>::infinity();
+    const bool high = max < std::numeric_limits<double>::infinity();
+    if (low && high) return "a number from " + number(min) + " to " + number(max);
+    if (low) return "a number of at least " + number(min);
+    if (high) return "a number of at most " + number(max);
+    return "a number";
+}
+
+bool FieldRange::Check(const Json& value, LoadContext& ctx) const {
+    if (value.is_number()) {
+        if (Contains(value.get<double>())) return true;
+        ctx.Expected(Describe(), value);
+        return false;
+    }
+    if (!value.is_array()) return true;  // not a number: the field's own reader says what it expected
+    const std::string field = ctx.field;
+    bool ok = true;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        ctx.field = field + "[" + std::to_string(i) + "]";
+        ok = Check(value[i], ctx) && ok;
+    }
+    ctx.field = field;
+    return ok;
 }
 
 Json TypeInfo::WriteFields(const void* object) const {

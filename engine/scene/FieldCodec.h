@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,14 +46,27 @@ struct FieldCodec<bool> {
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    // Checked before narrowing: a number the type cannot hold would wrap (99999999999 into 32 bits).
     static void Read(const Json& j, T& v, LoadContext& ctx) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            v = j.get<T>();
+        constexpr auto lowest = std::numeric_limits<T>::min();
+        constexpr auto highest = std::numeric_limits<T>::max();
+        bool fits = false;
+        if (j.is_number_unsigned()) {
+            fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(highest);
+        } else if (j.is_number_integer()) {
+            const std::int64_t n = j.get<std::int64_t>();
+            fits = (std::is_signed_v<T> || n >= 0) && n >= static_cast<std::int64_t>(lowest) &&
+                   static_cast<std::uint64_t>(std::max<std::int64_t>(n, 0)) <= static_cast<std::uint64_t>(highest);
         } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-            v = static_cast<T>(j.get<double>());
+            const double d = j.get<double>();
+            fits = d >= static_cast<double>(lowest) && d < static_cast<double>(highest) + 1.0;
         } else {
-            ctx.Expected("a whole number", j);
+            return ctx.Expected("a whole number", j);
         }
+        if (!fits) {
+            return ctx.Expected("a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest), j);
+        }
+        v = j.is_number_float() ? static_cast<T>(j.get<double>()) : j.get<T>();
     }
     static Json Write(T v) { return v; }
     static void Remap(T&, const CloneMap&) {}

@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/RunCommand.h"
 
@@ -49,6 +55,41 @@ TEST(CommandLineTest, ValidateReportsOneLinePerFault) {
                            "got the string \"fast\"\n" +
                          bad + ": object 'Spawner', component 'OrbSpawner', field 'orb': templates/none.template.json: cannot open file '" + std::string(IRONKEEP_SOURCE_DIR) +
                          "/assets/templates/none.template.json'\n");
+}
+
+TEST(CommandLineTest, ValidateAcceptsEveryShippedAssetFile) {
+    // Every kind the game reads: scenes, templates, controllers, sounds, materials, sprites, GlobalData.json.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(IRONKEEP_SOURCE_DIR) + "/assets")) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+            files.push_back(std::filesystem::relative(entry.path(), IRONKEEP_SOURCE_DIR).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_GT(files.size(), 20u);
+    std::string arguments = "validate";
+    for (const auto& file : files) arguments += " " + file;
+    Result r = Ironkeep(arguments);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(CommandLineTest, ValidateNamesADesignerValueOutsideItsDeclaredRange) {
+    char pattern[] = "/tmp/ironkeep-validate-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    nlohmann::json hero;
+    std::ifstream(std::string(IRONKEEP_SOURCE_DIR) + "/assets/templates/hero.template.json") >> hero;
+    for (auto& component : hero["components"]) {
+        if (component["type"] == "Player") component["_walkSpeed"] = -3.5;
+    }
+    const std::string copy = (folder / "hero.template.json").string();
+    std::ofstream(copy) << hero.dump(1);
+    Result r = Ironkeep("validate " + copy, false);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, copy + ": object 'Hero', component 'Player', field '_walkSpeed': expected a number of at least 0, "
+                            "got the number -3.5\n");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CommandLineTest, MistakesGiveOneLineAndAnErrorExit) {

@@ -49,6 +49,78 @@ TEST(FieldCodecTest, NamedEnumsTakeTheirNamesOrTheirNumbersOnly) {
     EXPECT_EQ(FieldCodec<Kind>::Write(Kind::Money), Json("Money"));
 }
 
+TEST(FieldCodecTest, WholeNumbersMustFitTheirTypeInsteadOfWrapping) {
+    struct Case {
+        const char* json;
+        bool ok;
+        int32_t value;
+    };
+    const Case cases[] = {{"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1}, {"3.0", true, 3},
+                          {"2147483648", false, 7}, {"-2147483649", false, 7}, {"99999999999", false, 7},
+                          {"1e10", false, 7}, {"18446744073709551615", false, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        LoadContext ctx("n.json");
+        int32_t value = 7;
+        FieldCodec<int32_t>::Read(Json::parse(c.json), value, ctx);
+        EXPECT_EQ(ctx.ok(), c.ok);
+        EXPECT_EQ(value, c.value) << "a refused number leaves the field as it was";
+    }
+    LoadContext ctx("n.json");
+    int32_t value = 0;
+    FieldCodec<int32_t>::Read(Json::parse("99999999999"), value, ctx);
+    ASSERT_EQ(ctx.errors.size(), 1u);
+    EXPECT_EQ(ctx.errors[0], "n.json: expected a whole number from -2147483648 to 2147483647, got the number 99999999999");
+}
+
+// A record whose declaration carries ranges and a rule, as components and settings do.
+struct Ranged {
+    float speed = 1.0f;
+    float angle = 0.0f;
+    std::vector<int32_t> capacities{4};
+    std::vector<int32_t> prices{0};
+    static void Declare(Declaration<Ranged>& d) {
+        d.Field("speed", &Ranged::speed).Min(0)
+            .Field("angle", &Ranged::angle).Range(0, 180)
+            .Field("capacities", &Ranged::capacities).Min(1)
+            .Field("prices", &Ranged::prices)
+            .Check("capacities", [](const Ranged& r) {
+                return r.capacities.size() < r.prices.size() ? std::string("expected a capacity for every price")
+                                                             : std::string();
+            });
+    }
+};
+
+TEST(DeclarationTest, NumbersOutsideTheirDeclaredRangeAndBrokenRulesAreReportedByField) {
+    struct Case {
+        const char* json;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {R"({"speed": 0, "angle": 180, "capacities": [1, 2], "prices": [0, 5]})", ""},
+        {R"({"speed": -3.5})", "r.json: field 'speed': expected a number of at least 0, got the number -3.5"},
+        {R"({"angle": 181})", "r.json: field 'angle': expected a number from 0 to 180, got the number 181"},
+        {R"({"capacities": [4, 0]})", "r.json: field 'capacities[1]': expected a number of at least 1, got the number 0"},
+        {R"({"prices": [0, 10]})", "r.json: field 'capacities': expected a capacity for every price"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        LoadContext ctx("r.json");
+        Ranged r;
+        RecordInfo<Ranged>().ReadFields(&r, Json::parse(c.json), ctx);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(ctx.ok()) << ctx.errors.front();
+            continue;
+        }
+        ASSERT_EQ(ctx.errors.size(), 1u);
+        EXPECT_EQ(ctx.errors[0], c.error);
+    }
+    LoadContext ctx("r.json");
+    Ranged r;
+    RecordInfo<Ranged>().ReadFields(&r, Json::parse(R"({"speed": -1})"), ctx);
+    EXPECT_EQ(r.speed, 1.0f) << "a value out of range is not taken";
+}
+
 class LoaderTest : public SceneTest {
 protected:
     void SetUp() override {
