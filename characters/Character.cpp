@@ -276,7 +276,10 @@ void Character::UpgradeStack() {
 void Character::Save() { SecuredPrefs::SetInt(kStackKey, _stackUpgradeIndex); }
 
 void Character::Load() {
-    if (SecuredPrefs::HasKey(kStackKey)) _stackUpgradeIndex = SecuredPrefs::GetInt(kStackKey, 0);
+    // A damaged or edited save never leaves the stack without a capacity or past its last level.
+    if (SecuredPrefs::HasKey(kStackKey)) {
+        _stackUpgradeIndex = UpgradeLadder::LoadIndex(SecuredPrefs::GetLong(kStackKey, 0), _stackUpgrades);
+    }
 }
 
 // ---- declaration --------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // The level ladder of a hero's stack or a carrier: the index counts from 0 and is shown as level 1; `levels`
 // holds one entry per level and `prices[i]` is the price of going up to index i.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ struct UpgradeLadder {
     int32_t NextPrice() const {
         const auto next = static_cast<std::size_t>(index + 1);
         return next < prices.size() ? prices[next] : 0;
+    }
+    /// A saved index brought into the ladder: below 0 is the first level, past the end the last (0 for an
+    /// empty ladder). Saves are read wide, so a number beyond 32 bits comes here whole, not wrapped.
+    static int32_t LoadIndex(int64_t saved, const std::vector<int32_t>& levels) {
+        const int64_t last = std::max<int64_t>(static_cast<int64_t>(levels.size()) - 1, 0);
+        return static_cast<int32_t>(std::clamp<int64_t>(saved, 0, last));
     }
     /// The level shown now ("1" at index 0).
     std::string CurrentLevel() const { return std::to_string(index + 1); }

@@ -282,8 +282,15 @@ void ProductCarrier::Save() {
 }
 
 void ProductCarrier::Load() {
-    if (SecuredPrefs::HasKey(LevelKey())) _upgradeIndex = SecuredPrefs::GetInt(LevelKey(), 0);
-    if (SecuredPrefs::HasKey(StockKey())) CreateProduct(SecuredPrefs::GetInt(StockKey(), 0));
+    // A damaged or edited save is brought into range: the level into the ladder, the stock (in items) up to
+    // the level's capacity, so that a full carrier counts as full.
+    if (SecuredPrefs::HasKey(LevelKey())) {
+        _upgradeIndex = UpgradeLadder::LoadIndex(SecuredPrefs::GetLong(LevelKey(), 0), _upgrades);
+    }
+    if (SecuredPrefs::HasKey(StockKey())) {
+        const int64_t saved = SecuredPrefs::GetLong(StockKey(), 0);
+        CreateProduct(static_cast<int32_t>(std::clamp<int64_t>(saved, 0, std::max(GetMaxStock(), 0))));
+    }
 }
 
 void ProductCarrier::CreateProduct(int32_t amount) {

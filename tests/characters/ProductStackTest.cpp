@@ -195,6 +195,23 @@ TEST_F(StackLevelTest, LevelTextsAndPricesFollowTheLevelIndex) {
     }
 }
 
+TEST_F(StackLevelTest, ASavedLevelOutsideTheListLoadsAsTheNearestLevel) {
+    struct Case {
+        const char* saved;
+        int index;
+    };
+    // The standard hero has three levels.
+    for (Case c : {Case{"3", 2}, Case{"-1", 0}, Case{"2147483647", 2}, Case{"99999999999", 2}}) {
+        SCOPED_TRACE(c.saved);
+        PlayerPrefs::Default().DeleteAll();
+        SecuredPrefs::SetString(Character::kStackKey, c.saved);
+        Player& hero = StartWith(json::array());
+        EXPECT_EQ(hero.stackUpgradeIndex(), c.index);
+        EXPECT_GT(hero.GetAvailableStockCount(), 0) << "a capacity, never 0 for ever";
+        EXPECT_EQ(hero.StackCurrentLevel(), std::to_string(c.index + 1));
+    }
+}
+
 TEST_F(StackLevelTest, WithoutASavedLevelTheHeroStartsAtTheFirst) {
     EXPECT_FALSE(SecuredPrefs::HasKey(Character::kStackKey));
     EXPECT_EQ(StartWith(json::array()).stackUpgradeIndex(), 0);

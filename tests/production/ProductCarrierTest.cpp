@@ -175,6 +175,14 @@ protected:
         Begin(json::array({tray, {{"name", "Area"}, {"id", "area"}, {"components", json::array({{{"type", "InteractionArea"}}})}}}));
         return Get<ProductCarrier>("Tray");
     }
+    /// The same carrier loaded again from whatever the store holds now.
+    ProductCarrier& Reloaded() {
+        json tray = Carrier("Tray", 4, 4, {3, 0, 0},
+                            {{"_saveIndex", 3}, {"_upgrades", {2, 3, 4}}, {"_upgradePrices", {0, 60, 150}},
+                             {"_productPrefabs", {ProductTemplate("Iron")}}});
+        Begin(json::array({tray}));
+        return Get<ProductCarrier>("Tray");
+    }
 };
 
 TEST_F(CarrierSaveTest, TheSavedLevelAndStockComeBackOnTheFirstSlots) {
@@ -187,6 +195,31 @@ TEST_F(CarrierSaveTest, TheSavedLevelAndStockComeBackOnTheFirstSlots) {
     }
     EXPECT_THAT(tray.availability(), testing::ElementsAre(false, false, false, true));
     EXPECT_NE(_scene->Find("Area"), nullptr) << "a level is still for sale";
+}
+
+TEST_F(CarrierSaveTest, ASavedLevelOutsideTheListOrAStockAboveItsCapacityIsBroughtIntoRange) {
+    struct Case {
+        const char* saved;  // level
+        int stock;
+        int level;          // index after load
+        int capacity;
+        int loaded;         // stock after load
+    };
+    // Capacities 2, 3, 4 on four slots.
+    const Case cases[] = {{"7", 0, 2, 4, 0},          {"-1", 1, 0, 2, 1},  {"2147483647", 0, 2, 4, 0},
+                          {"99999999999", 0, 2, 4, 0}, {"0", 4, 0, 2, 2},   {"1", -3, 1, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.saved << ", stock " << c.stock);
+        PlayerPrefs::Default().DeleteAll();
+        SecuredPrefs::SetString("Carrier3", c.saved);
+        SecuredPrefs::SetInt("Carrier3Product", c.stock);
+        ProductCarrier& again = Reloaded();
+        EXPECT_EQ(again.GetCurrentLevelIndex(), c.level);
+        EXPECT_EQ(again.GetMaxStock(), c.capacity);
+        EXPECT_EQ(again.GetCurrentStock(), c.loaded);
+        EXPECT_EQ(again.IsFull(), c.loaded == c.capacity);
+        EXPECT_GE(again.GetUpgradePrice(), 0) << "no free or negative upgrade";
+    }
 }
 
 TEST_F(CarrierSaveTest, AtTheLastLevelTheUpgradeAreaGoesAtLoad) {
