@@ -105,6 +105,16 @@ void Animator::Bind(AnimatorController* controller) {
 
 void Animator::Rebind() {
     RestorePose();
+    for (const PoseTarget& p : _poseTargets) {
+        if (Transform* t = p.transform.Get()) {
+            t->SetLocalPosition(p.restPosition);
+            t->SetLocalRotation(p.restRotation);
+            t->SetLocalScale(p.restScale);
+        }
+    }
+    _poseTargets.clear();
+    _poseTargetByName.clear();
+    _channelTargets.clear();
     _boundController = {};
     _bonesBound = false;
     EnsureBound();
@@ -273,11 +283,119 @@ void Animator::Play(std::string_view stateName, int layer) {
     Enter(_layers[static_cast<std::size_t>(layer)], state);
 }
 
-void Animator::Enter(LayerRuntime& layer, int state) {
+void Animator::Enter(LayerRuntime& layer, int state, float fadeDuration) {
+    if (fadeDuration > 0.0f) {
+        layer.previous = layer.state;
+        layer.previousClock = layer.clock;
+        layer.fadeElapsed = 0.0f;
+        layer.fadeDuration = fadeDuration;
+    } else {
+        layer.previous = -1;
+    }
     layer.state = state;
     layer.clock = 0.0;
     layer.fresh = true;
     layer.entries += 1;
+}
+
+// The state fading out keeps its clock running at its own rate while its weight goes to 0 over the
+// transition's duration (in animator time: `speed` 0 holds a fade where it is).
+void Animator::AdvanceFade(const AnimatorController::Layer& layer, LayerRuntime& runtime, double deltaTime) {
+    if (runtime.previous < 0) return;
+    const auto& state = layer.states[static_cast<std::size_t>(runtime.previous)];
+    double rate = static_cast<double>(speed) * state.speed;
+    if (state.speedParameter >= 0) rate *= _floats[static_cast<std::size_t>(state.speedParameter)];
+    if (rate > 0.0 && std::isfinite(rate)) runtime.previousClock += deltaTime * rate;
+    if (speed > 0.0f && std::isfinite(speed)) runtime.fadeElapsed += static_cast<float>(deltaTime) * speed;
+    if (runtime.fadeElapsed >= runtime.fadeDuration) runtime.previous = -1;
+}
+
+const std::vector<int>& Animator::ChannelTargets(const PoseClip& motion) {
+    auto [it, added] = _channelTargets.try_emplace(&motion);
+    if (!added) return it->second;
+    for (const PoseClip::Channel& channel : motion.channels) {
+        auto known = _poseTargetByName.find(channel.target);
+        if (known == _poseTargetByName.end()) {
+            int index = -1;
+            if (Transform* t = FindDescendant(transform(), channel.target)) {
+                index = static_cast<int>(_poseTargets.size());
+                // A target bound in the middle of a frame's blend starts that blend from its rest pose too.
+                _poseTargets.push_back({t, t->localPosition(), t->localRotation(), t->localScale(), t->localPosition(),
+                                        t->localRotation(), t->localScale()});
+            }
+            known = _poseTargetByName.emplace(channel.target, index).first;
+        }
+        it->second.push_back(known->second);
+    }
+    return it->second;
+}
+
+// A clip's motion is stretched over the clip's length, so events stay at the times the designers set
+// whatever the length of the curves.
+void Animator::BlendMotion(const AnimationClip& clip, double clock, float weight) {
+    if (!clip.motion || !(weight > 0.0f)) return;
+    const PoseClip& motion = *clip.motion;
+    const float time = motion.duration > 0.0f
+                           ? static_cast<float>(clip.TimeInPass(clock) / clip.length) * motion.duration
+                           : 0.0f;
+    const std::vector<int>& targets = ChannelTargets(motion);
+    const float w = std::min(weight, 1.0f);
+    for (std::size_t k = 0; k < motion.channels.size(); ++k) {
+        if (targets[k] < 0) continue;
+        PoseTarget& p = _poseTargets[static_cast<std::size_t>(targets[k])];
+        const PoseClip::Channel& channel = motion.channels[k];
+        switch (channel.property) {
+            case PoseClip::Property::Position:
+                p.position = glm::mix(p.position, p.restPosition + Vector3(PoseClip::Sample(channel, time)), w);
+                break;
+            case PoseClip::Property::Rotation:
+                p.rotation = glm::normalize(glm::slerp(p.rotation, PoseClip::SampleRotation(channel, time), w));
+                break;
+            case PoseClip::Property::Scale:
+                p.scale = glm::mix(p.scale, Vector3(PoseClip::Sample(channel, time)), w);
+                break;
+        }
+    }
+}
+
+// Every transform a motion has moved starts from its rest pose; each layer in order blends its state's motion
+// over what the layers below made, by the layer's weight, moving only what its curves name. While a layer
+// cross-fades, the old state's motion weighs (1 - f) and the new one's f, f going 0 to 1 over the fade, so
+// a part only one of them moves eases between that state and the rest pose instead of jumping.
+void Animator::ApplyPose(const AnimatorController& controller) {
+    bool anyMotion = !_poseTargets.empty();
+    for (std::size_t i = 0; i < controller.layers().size() && !anyMotion; ++i) {
+        const auto& layer = controller.layers()[i];
+        const LayerRuntime& r = _layers[i];
+        anyMotion = layer.states[static_cast<std::size_t>(r.state)].clip.motion ||
+                    (r.previous >= 0 && layer.states[static_cast<std::size_t>(r.previous)].clip.motion);
+    }
+    if (!anyMotion) return;
+    for (PoseTarget& p : _poseTargets) {
+        p.position = p.restPosition;
+        p.rotation = p.restRotation;
+        p.scale = p.restScale;
+    }
+    for (std::size_t i = 0; i < controller.layers().size(); ++i) {
+        const auto& layer = controller.layers()[i];
+        const LayerRuntime& r = _layers[i];
+        if (!(r.weight > 0.0f)) continue;
+        const auto& current = layer.states[static_cast<std::size_t>(r.state)].clip;
+        if (r.previous >= 0 && r.fadeDuration > 0.0f) {
+            const float f = Clamp01(r.fadeElapsed / r.fadeDuration);
+            BlendMotion(layer.states[static_cast<std::size_t>(r.previous)].clip, r.previousClock, r.weight * (1.0f - f));
+            BlendMotion(current, r.clock, r.weight * f);
+        } else {
+            BlendMotion(current, r.clock, r.weight);
+        }
+    }
+    for (const PoseTarget& p : _poseTargets) {
+        if (Transform* t = p.transform.Get()) {
+            t->SetLocalPosition(p.position);
+            t->SetLocalRotation(p.rotation);
+            t->SetLocalScale(p.scale);
+        }
+    }
 }
 
 // Triggers are read as they stood when the frame's evaluation began, so a trigger that two layers both
@@ -290,7 +408,7 @@ void Animator::TakeTriggerTransition(const AnimatorController::Layer& layer, Lay
         if (!triggersAtFrameStart[trigger]) return false;
         if (t.from == AnimatorController::kAnyState && !t.toSelf && t.to == runtime.state) return false;
         _triggers[trigger] = 0;
-        Enter(runtime, t.to);
+        Enter(runtime, t.to, t.duration);
         return true;
     };
     for (int index : layer.anyStateTransitions) {
@@ -332,7 +450,8 @@ void Animator::Advance(int layerIndex, const AnimatorController::Layer& layer, d
         const double used = (to - from) / rate;
         frameTime += used;
         remaining -= used;
-        Enter(runtime, layer.transitions[static_cast<std::size_t>(state.clipEndTransition)].to);
+        const auto& transition = layer.transitions[static_cast<std::size_t>(state.clipEndTransition)];
+        Enter(runtime, transition.to, transition.duration);
     }
 }
 
@@ -357,8 +476,10 @@ void Animator::Evaluate(float deltaTime) {
     for (std::size_t i = 0; i < c->layers().size(); ++i) {
         const auto& layer = c->layers()[i];
         TakeTriggerTransition(layer, _layers[i], _triggersAtFrameStart);
+        AdvanceFade(layer, _layers[i], dt);
         Advance(static_cast<int>(i), layer, dt);
     }
+    ApplyPose(*c);
 
     // Handlers may change anything, this animator included: it is checked before every call.
     auto stillHere = [&] { return self.Get() && isActiveAndEnabled() && _generation == generation && Bound() == c; };

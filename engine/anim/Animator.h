@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -21,7 +22,9 @@ namespace ik {
 
 class Transform;
 
-/// Plays a controller's state machines, raises animation events and runs the IK pass.
+/// Plays a controller's state machines, poses the model from the states' motions (cross-fading on
+/// transitions, layers blended over the layers below by their weights), raises animation events and runs the
+/// IK pass.
 class Animator : public Component {
 public:
     /// Where a humanoid bone sits in the model: a transform path below the animator's object ("Hips/Spine").
@@ -111,6 +114,21 @@ private:
         bool fresh = true;   // just entered: events at 0 are still to come
         float weight = 1.0f;
         std::uint64_t entries = 0;
+        int previous = -1;            // the state fading out, or -1
+        double previousClock = 0.0;   // its clock, still running while it fades
+        float fadeElapsed = 0.0f;     // seconds of the cross-fade so far
+        float fadeDuration = 0.0f;
+    };
+    /// A transform that pose curves move, with the pose it had when first bound (where a clip that does not
+    /// move it leaves it) and the pose being blended this frame.
+    struct PoseTarget {
+        Ref<Transform> transform;
+        Vector3 restPosition{0.0f};
+        Quaternion restRotation = QuaternionIdentity();
+        Vector3 restScale{1.0f};
+        Vector3 position{0.0f};
+        Quaternion rotation = QuaternionIdentity();
+        Vector3 scale{1.0f};
     };
     struct BoundBone {
         HumanBone bone = HumanBone::Hips;
@@ -130,7 +148,11 @@ private:
     void BindBones();
     Transform* ResolveBone(HumanBone bone, bool warn);
     void RestorePose();
-    void Enter(LayerRuntime& layer, int state);
+    void Enter(LayerRuntime& layer, int state, float fadeDuration = 0.0f);
+    void AdvanceFade(const AnimatorController::Layer& layer, LayerRuntime& runtime, double deltaTime);
+    void ApplyPose(const AnimatorController& controller);
+    void BlendMotion(const AnimationClip& clip, double clock, float weight);
+    const std::vector<int>& ChannelTargets(const PoseClip& motion);
     void TakeTriggerTransition(const AnimatorController::Layer& layer, LayerRuntime& runtime,
                                const std::vector<char>& triggersAtFrameStart);
     void Advance(int layerIndex, const AnimatorController::Layer& layer, double deltaTime);
@@ -152,6 +174,9 @@ private:
     std::vector<PendingEvent> _pending;
     std::vector<Ref<Component>> _ikTargets;
     std::vector<AnimationClip::Crossing> _crossings;
+    std::vector<PoseTarget> _poseTargets;
+    std::unordered_map<std::string, int> _poseTargetByName;
+    std::unordered_map<const PoseClip*, std::vector<int>> _channelTargets;
     std::unordered_set<int> _warnedParameters;
     std::unordered_set<std::string> _warnedEvents;
 };

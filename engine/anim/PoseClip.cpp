@@ -28,7 +28,16 @@ Vector4 PoseClip::Sample(const Channel& channel, float time) {
 }
 
 Quaternion PoseClip::SampleRotation(const Channel& channel, float time) {
-    return glm::normalize(ToQuaternion(Sample(channel, time)));
+    const auto& t = channel.times;
+    if (t.empty()) return QuaternionIdentity();
+    if (!(time > t.front())) return glm::normalize(ToQuaternion(channel.values.front()));
+    if (time >= t.back()) return glm::normalize(ToQuaternion(channel.values.back()));
+    const auto i = static_cast<std::size_t>(std::upper_bound(t.begin(), t.end(), time) - t.begin());
+    const float span = t[i] - t[i - 1];
+    const float k = span > 0.0f ? (time - t[i - 1]) / span : 1.0f;
+    // glm::slerp turns the short way round.
+    return glm::normalize(glm::slerp(glm::normalize(ToQuaternion(channel.values[i - 1])),
+                                     glm::normalize(ToQuaternion(channel.values[i])), k));
 }
 
 std::string PoseClip::Check() const {

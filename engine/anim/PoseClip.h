@@ -1,6 +1,8 @@
 #pragma once
 // Pose curves of one animation: for named transforms of a model, keyed local positions, rotations and scales,
-// sampled with linear interpolation (rotations by normalised lerp along the shorter way). Channels name their
+// sampled with linear interpolation (rotations by spherical interpolation along the shorter way). Position keys are
+// offsets from the transform's rest position (so one clip fits characters of different sizes that share joint
+// names); rotation and scale keys are the local values themselves. Channels name their
 // transform by object name; an animator binds each name to the first descendant of that name. Clips come from
 // model files (engine/model) and are shared by every animator that plays them.
 #include <string>
@@ -31,9 +33,9 @@ class PoseClip {
     /// The channels in file order.
     std::vector<Channel> channels;
 
-    /// A channel's value at `time` seconds (clamped to its keys).
+    /// A channel's value at `time` seconds (clamped to its keys), interpolated component-wise.
     static Vector4 Sample(const Channel& channel, float time);
-    /// A rotation channel's value at `time` as a quaternion.
+    /// A rotation channel's value at `time` as a quaternion, turning at an even rate between keys.
     static Quaternion SampleRotation(const Channel& channel, float time);
     /// Checks the keys: equal counts, ascending finite times, finite values, unit rotations; empty when sound,
     /// else what is wrong with the first faulty channel.

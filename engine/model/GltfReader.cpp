@@ -484,7 +484,10 @@ void ReadClips(const tinygltf::Model& gltf, ModelAsset& model, Reader& reader, L
                     const Quaternion q = Mirror(Quaternion(v[3], v[0], v[1], v[2]));
                     c.values.emplace_back(q.x, q.y, q.z, q.w);
                 } else if (c.property == PoseClip::Property::Position) {
-                    c.values.emplace_back(Mirror(Vector3(v[0], v[1], v[2])), 0.0f);
+                    // Kept as an offset from the node's rest position, so one clip fits characters of
+                    // different sizes that share joint names.
+                    const Vector3 rest = model.nodes[static_cast<std::size_t>(gc.target_node)].position;
+                    c.values.emplace_back(Mirror(Vector3(v[0], v[1], v[2])) - rest, 0.0f);
                 } else {
                     c.values.emplace_back(v[0], v[1], v[2], 0.0f);
                 }

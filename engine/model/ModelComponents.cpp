@@ -2,20 +2,63 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/model/ModelAsset.h"
 #include "engine/model/ModelBuilder.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/Transform.h"
 
 namespace ik {
 namespace {
 
+// "model": "models/hero.glb", or {"path": "models/helper.glb", "inactive": ["HatRider", "Gun"]} to build some
+// nodes switched off (every node of each listed name), for parts a template shows only on demand.
 void ReadModelKey(const Json& value, GameObject& object, ObjectFactory& factory, LoadContext& ctx) {
-    if (!value.is_string()) return ctx.Expected("a model path such as \"models/hero.glb\"", value);
-    if (ModelAsset* model = ModelAsset::Load(value.get<std::string>(), ctx)) ModelBuilder::Build(*model, object, factory);
+    const Json* path = &value;
+    std::vector<std::string> inactive;
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it.key() != "path" && it.key() != "inactive") {
+                return ctx.Fail("unknown key '" + it.key() + "' of a model; expected \"path\" or \"inactive\"");
+            }
+        }
+        path = value.contains("path") ? &value["path"] : nullptr;
+        if (value.contains("inactive")) {
+            const Json& list = value["inactive"];
+            if (!list.is_array()) return ctx.Expected("\"inactive\": an array of node names", list);
+            for (const Json& name : list) {
+                if (!name.is_string()) return ctx.Expected("\"inactive\": node names", name);
+                inactive.push_back(name.get<std::string>());
+            }
+        }
+    }
+    if (!path || !path->is_string()) {
+        return ctx.Expected("a model path such as \"models/hero.glb\", or {\"path\": ..., \"inactive\": [...]}", value);
+    }
+    ModelAsset* model = ModelAsset::Load(path->get<std::string>(), ctx);
+    if (!model) return;
+    for (const std::string& name : inactive) {
+        const bool found = std::any_of(model->nodes.begin(), model->nodes.end(),
+                                       [&](const ModelAsset::Node& n) { return n.name == name; });
+        if (!found) ctx.Fail(fmt::format("\"inactive\": the model '{}' has no node '{}'", model->path, name));
+    }
+    std::vector<GameObject*> roots = ModelBuilder::Build(*model, object, factory);
+    if (inactive.empty()) return;
+    std::vector<Transform*> open;
+    for (GameObject* r : roots) open.push_back(&r->transform());
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        if (std::find(inactive.begin(), inactive.end(), t->gameObject().name) != inactive.end()) {
+            t->gameObject().SetActive(false);
+        }
+        for (Transform* c : t->children()) open.push_back(c);
+    }
 }
 
 std::shared_ptr<const PoseClip> FindMotion(std::string_view reference, std::string& error) {

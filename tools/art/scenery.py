@@ -44,8 +44,9 @@ def path():
 def horizon():
     """A ring of low hills 120 m out, with snow-capped peaks further back."""
     m = Mesh("Horizon")
-    # Grass out to the hills, just below the level's own ground so the two never fight over a pixel.
-    m.cylinder((0, -0.1, 0), 175, 0.1, P.GRASS_DARK, segments=24)
+    # Grass out to the hills, below the bottom of the level's own ground box (y = -1), so that the two never
+    # fight over a pixel however coarse the depth buffer.
+    m.cylinder((0, -1.55, 0), 175, 0.1, P.GRASS_DARK, segments=24)
     n = 28
     for i in range(n):
         a = 2 * math.pi * i / n

@@ -18,6 +18,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "engine/model/ModelComponents.h"
 
 namespace ik::test {
 
@@ -96,6 +97,8 @@ class AnimTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterAnimComponents();
+        // The shipped controllers play motions from the shipped models.
+        RegisterModelComponents();
         ComponentRegistry::Instance().Register<EventProbe>("EventProbe");
         ComponentRegistry::Instance().Register<IkProbe>("IkProbe");
     }
