@@ -15,6 +15,7 @@
 #include "gamecore/FullLabel.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
+#include "foundation/SoundEffects.h"
 
 namespace ik {
 namespace {
@@ -169,6 +170,7 @@ void Character::DeliverProducts(ProductCarrier* carrier) {
         LogActivity("Delivering products");
         const int k = std::min(carrier->AvailableStockCount(), GetCurrentStackCount());
         for (int i = 0; i < k; ++i) carrier->GiveProduct(Pop(_stack), false, true, 0.0f);
+        if (k > 0 && _isPlayer) SoundEffects::Play(SoundEffect::Drop);
     }
     if (_stack.empty()) SetLayerWeight(kCarryingLayer, 0.0f);
 }
@@ -181,8 +183,10 @@ void Character::CollectProduct(ProductCarrier* carrier) {
     const int amount = moneyTray ? carrier->GetCurrentStock() : GetAvailableStockCount();
     LevelInPlay* level = LevelInPlay::Current();
     Player* hero = level ? level->hero() : nullptr;
+    bool picked = false;
     for (Product* product : carrier->TakeProducts(amount)) {
         LogActivity("Collecting products");
+        picked = picked || !moneyTray;
         if (moneyTray) {
             // Money never goes onto a stack: it flies to the hero, whoever collects it.
             product->MoveToPlayer(hero);
@@ -191,6 +195,7 @@ void Character::CollectProduct(ProductCarrier* carrier) {
             PutProductOnStack(product);
         }
     }
+    if (picked && _isPlayer) SoundEffects::Play(SoundEffect::PickUp);
     CheckMaxUI();
 }
 
@@ -270,6 +275,7 @@ void Character::UpgradeStack() {
     if (Economy* economy = Economy::Current()) economy->PurchaseMoney(GetUpgradePrice());
     _stackUpgradeIndex += 1;
     if (ParticleSystem* particle = _upgradeParticle.Get()) particle->Play();
+    if (_isPlayer) SoundEffects::Play(SoundEffect::Upgrade);
     if (_isPlayer) Save();
 }
 

@@ -16,6 +16,7 @@
 #include "production/Producer.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
+#include "foundation/SoundEffects.h"
 
 namespace ik {
 
@@ -63,6 +64,7 @@ void Character::OnRideCartStart(GameObject* target) {
     cart = ridden;
     if (!ridden || isRidingCart || ridden->GetCurrentStock() <= 0 || !ridden->CanUse()) return;
     LogActivity("Riding started");
+    if (_isPlayer) SoundEffects::Play(SoundEffect::CartRoll);
     SetAgentEnabled(false);
     if (!ridden->GetUser()) ridden->SetUser(this);
     if (NavMeshObstacle* obstacle = ridden->GetObstacle()) obstacle->SetEnabled(false);

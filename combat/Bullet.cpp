@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "foundation/SoundEffects.h"
 
 namespace ik {
 
@@ -15,6 +16,7 @@ void Bullet::Launch(float damage, float speed) {
     _damage = damage;
     _rigidbody = GetComponent<Rigidbody>();
     if (Rigidbody* body = _rigidbody.Get()) body->velocity = transform().forward() * speed;
+    SoundEffects::Play(SoundEffect::Shot);
 }
 
 void Bullet::InitBullet(MountedGun* mountedGun, float damage, float speed) {

@@ -27,6 +27,7 @@
 #include "gamecore/PhaseTable.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
+#include "foundation/SoundEffects.h"
 
 namespace ik {
 namespace {
@@ -287,6 +288,7 @@ void Enemy::Check() {
 void Enemy::Attack() {
     Character* target = closest.Get();
     if (!target || _isDeath) return;
+    SoundEffects::Play(SoundEffect::Punch);
     if (target->IsPlayer()) {
         Player* hero = static_cast<Player*>(target);
         // A hero already down waits for his respawn; another punch would start his death again.
@@ -333,6 +335,7 @@ void Enemy::Death() {
     if (MeshRenderer* body = _meshRenderer.Get()) body->SetColor(_deathColor);
     if (EnemyManager* enemies = EnemyManager::instance.Get()) enemies->RemoveOnActiveEnemies(this);
     _isDeath = true;
+    SoundEffects::Play(SoundEffect::EnemyDeath);
     if (Collider* collider = _capsuleCollider.Get()) collider->SetEnabled(false);
     if (NavMeshAgent* agent = _navMeshAgent.Get()) agent->SetEnabled(false);
     CreateMoney();

@@ -11,7 +11,9 @@
 #include "engine/nav/NavComponents.h"
 #include "engine/path/PathComponents.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
+#include "foundation/SoundEffects.h"
 #include "game/GameComponents.h"
 #include "production/ProductionComponents.h"
 
@@ -35,6 +37,7 @@ void RegisterLevelComponents() {
     RegisterCharacterComponents();
     RegisterProductionComponents();
     RegisterCombatComponents();
+    ComponentRegistry::Instance().Register<SoundEffects>("SoundEffects");
 }
 
 }  // namespace ik

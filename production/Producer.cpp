@@ -11,6 +11,7 @@
 #include "gamecore/Economy.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
+#include "foundation/SoundEffects.h"
 
 namespace ik {
 
@@ -43,6 +44,8 @@ void Producer::StartProduce(ProductTypes productType, int32_t count, bool animat
             Producer* p = self.Get();
             if (!p) return;
             if (Transform* model = p->_model.Get()) Tween::ShakeScale(*model, 0.25f, 0.3f, 10, 90.0f, true);
+            if (productType == ProductTypes::Iron) SoundEffects::Play(SoundEffect::DigHit);
+            if (productType == ProductTypes::Bullet) SoundEffects::Play(SoundEffect::MachinePress);
             Product* made = p->ProduceProduct();
             if (ProductCarrier* carrier = p->_productCarrier.Get(); carrier && made) {
                 carrier->GiveProduct(made, animateOnPath, true, 1.0f);

@@ -6,6 +6,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "gamecore/Economy.h"
+#include "foundation/SoundEffects.h"
 
 namespace ik {
 namespace {
@@ -33,6 +34,7 @@ void Product::Update() {
     if (distance < kArrivalDistance) {
         _canMoveToPlayer = false;
         if (Economy* economy = Economy::Current()) economy->IncreaseMoney(1);
+        SoundEffects::Play(SoundEffect::Coin);
         Destroy(&gameObject());
     }
 }

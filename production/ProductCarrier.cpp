@@ -17,6 +17,7 @@
 #include "gamecore/FullLabel.h"
 #include "production/InteractionArea.h"
 #include "production/Product.h"
+#include "foundation/SoundEffects.h"
 
 namespace ik {
 namespace {
@@ -173,6 +174,7 @@ std::string ProductCarrier::GetNextLevel() const { return Ladder().NextLevel(); 
 void ProductCarrier::Upgrade() {
     _upgradeIndex += 1;
     if (ParticleSystem* particle = _upgradeParticle.Get()) particle->Play();
+    SoundEffects::Play(SoundEffect::Upgrade);
     CheckMaxUI();
     Save();
 }

@@ -20,6 +20,7 @@
 #include "gamecore/Economy.h"
 #include "production/ProductCarrier.h"
 #include "production/StairSingle.h"
+#include "foundation/SoundEffects.h"
 
 namespace ik {
 namespace {
@@ -215,6 +216,7 @@ void Stair::OpenStair(Transform* stairSingle, float delay) {
         Transform* step = stepRef.Get();
         if (!s || !step) return;
         s->BuildStep(*step);
+        SoundEffects::Play(SoundEffect::StairStep);
         if (s->_price == s->_purchase.paid) {
             if (Transform* canvas = s->_canvas.Get()) canvas->gameObject().SetActive(false);
         }

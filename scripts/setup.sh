@@ -7,7 +7,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libcli11-dev libfmt-dev libpcg-cpp-dev libxxhash-dev
   libsqlite3-dev nettle-dev openssl
   librecast-dev libbullet-dev libtweeny-dev
-  libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libtinygltf-dev imagemagick
+  libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libtinygltf-dev imagemagick sox
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
 )

@@ -8,6 +8,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/scene/SceneDump.h"
+#include "foundation/SoundEffects.h"
 #include "game/CameraManager.h"
 #include "game/GameManager.h"
 #include "game/InputManager.h"
@@ -101,6 +102,29 @@ TEST_F(LevelOneTest, TheHeroStopsAtSolidWorkPlacesInsteadOfWalkingThroughThem) {
         // He came up to it (the ore site's dig starts within its reach and holds him there).
         EXPECT_LT(closest, 2.5f) << c.place;
     }
+}
+
+TEST_F(LevelOneTest, TheProductionChainIsHeardWhereEachActionHappens) {
+    // Dig, ride the cart to the machine, take the packs from its tray and deliver them to the gun tray.
+    Play(R"({"t": 0, "axes": [-0.3, 0.954]}
+{"t": 1.8, "axes": [0, 0]}
+{"t": 5.0, "axes": [-0.97, -0.23]}
+{"t": 6.0, "axes": [0, 0]}
+{"t": 7.5, "axes": [0.92, -0.38]}
+{"t": 12.9, "axes": [0, 0]}
+{"t": 13.3, "axes": [0.58, -0.81]}
+{"t": 14.25, "axes": [0, 0]}
+{"t": 15.6, "axes": [-0.82, -0.57]}
+{"t": 20.4, "axes": [0, 0]})", 21.0f);
+    const SoundEffects* sounds = SoundEffects::Instance();
+    ASSERT_NE(sounds, nullptr) << "the managers carry the effects";
+    const int lumps = sounds->requests(SoundEffect::DigHit);
+    EXPECT_GT(lumps, 0);
+    EXPECT_EQ(sounds->requests(SoundEffect::MachinePress), lumps) << "one press per lump turned into a pack";
+    EXPECT_EQ(sounds->requests(SoundEffect::CartRoll), 1);
+    EXPECT_GE(sounds->requests(SoundEffect::PickUp), 1);
+    EXPECT_GE(sounds->requests(SoundEffect::Drop), 1);
+    EXPECT_EQ(sounds->requests(SoundEffect::StairStep), 0);
 }
 
 TEST_F(LevelOneTest, TheSameScriptAndSeedEndTheSameWay) {
