@@ -126,6 +126,26 @@ TEST_F(ProductionScriptTest, AHiredDiggerAndABoughtCartLevelAreThereAtTheNextSta
     EXPECT_TRUE(station["hired"].get<bool>());
 }
 
+TEST_F(ProductionScriptTest, IronTheHeroDigsHimselfBuysTheStaircaseThatHeThenClimbsOntoTheTower) {
+    // No iron to start with: thirteen rounds of digging at the ore site and paying at the foot of the
+    // staircase, then up the built steps onto the top of T1. The staircase shows once the tutorial is over.
+    for (int step = 0; step < 9; ++step) {
+        ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set Tutorial" + std::to_string(step) +
+                           " true --type bool").exitCode,
+                  0);
+    }
+    const nlohmann::json report = Play("dig_buy_climb.jsonl", 525.0);
+    ASSERT_TRUE(report.contains("stairs")) << report.dump();
+    const nlohmann::json& stair = report["stairs"][0];
+    EXPECT_TRUE(stair["unlocked"].get<bool>()) << report.dump();
+    EXPECT_EQ(stair["paid"], stair["price"]);
+    EXPECT_EQ(stair["builtSteps"], 10);
+    const nlohmann::json& at = report["hero"]["position"];
+    EXPECT_NEAR(at[1].get<double>(), 8.0, 0.3) << "on the tower top: " << report["hero"].dump();
+    EXPECT_NEAR(at[0].get<double>(), 40.0, 4.0) << "on T1: " << report["hero"].dump();
+    EXPECT_NEAR(at[2].get<double>(), 0.0, 10.0) << "on T1: " << report["hero"].dump();
+}
+
 TEST_F(ProductionScriptTest, CarrierTypesAreReportedByNameAndUnknownNumbersRefused) {
     // A type given by name or by number is reported by name; a number that names no type is a load error
     // (the carrier code indexes its tables by the type).
