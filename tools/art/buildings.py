@@ -8,14 +8,19 @@ def tower():
     """A 24 x 8 x 24 stone platform, its top at y = 8: banded walls, corner pillars and battlements on the two
     edges along Z (x = -12 and x = +12); the edges along X stay open for the ramp, the stairs and the climbers."""
     body = Mesh("TowerBody")
-    body.box((0, 0.25, 0), (24.4, 0.5, 24.4), P.STONE_DARK)
-    body.box((0, 4.0, 0), (24, 7.6, 24), P.STONE)
-    body.box((0, 7.9, 0), (24.2, 0.2, 24.2), P.STONE_DARK)
-    # Flagstones on top, where the game is played: two shades in a checker, joints showing between them.
+    # Faces that lie under other faces (the bottoms, the body's top under the flagstones) are left out: the top
+    # fills most of the screen, and on a phone every pixel shaded twice costs.
+    body.box((0, 0.25, 0), (24.4, 0.5, 24.4), P.STONE_DARK, skip=("-y", "+y"))
+    body.box((0, 4.0, 0), (24, 7.6, 24), P.STONE, skip=("-y", "+y"))
+    body.box((0, 7.9, 0), (24.2, 0.2, 24.2), P.STONE_DARK, skip=("-y", "+y"))
+    # Flagstones on top, where the game is played: two shades in a checker with a thin joint around each.
     for i in range(6):
         for k in range(6):
             shade = P.FLAG_A if (i + k) % 2 == 0 else P.FLAG_B
-            body.box((-10 + i * 4, 8.0, -10 + k * 4), (3.86, 0.04, 3.86), shade)
+            body.box((-10 + i * 4, 7.97, -10 + k * 4), (3.9, 0.06, 3.9), shade, skip=("-y",))
+    for i in range(7):
+        body.box((-12 + i * 4, 7.975, 0), (0.1, 0.05, 24.0), P.STONE_DARK, skip=("-y",))
+        body.box((0, 7.975, -12 + i * 4), (24.0, 0.05, 0.1), P.STONE_DARK, skip=("-y",))
     for y in (2.0, 4.0, 6.0):
         body.box((0, y, 0), (24.1, 0.14, 24.1), P.STONE_DARK)
     # Offset blocks break the bands into bricks on each wall.

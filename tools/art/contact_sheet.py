@@ -2,7 +2,7 @@
 """Renders every model, and a few frames of the characters' clips, with the game's own renderer and puts them
 on contact sheets (ImageMagick's montage):
 
-    xvfb-run -a python3 tools/art/contact_sheet.py [--game build/release/app/ironkeep] [--out DIR]
+    xvfb-run -a python3 tools/art/contact_sheet.py [--game build/release/app/ironkeep] [--out tools/art/sheets]
 
 Writes DIR/models.png (one tile per model) and DIR/clips.png (one row per clip: walk, dig, push, an enemy's
 climb and punch, ...). Each tile is a scene written to a scratch folder: the model at the origin, a camera
@@ -74,7 +74,7 @@ def shoot(game, scratch, name, content, out, frames=2, size=256):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "release", "app", "ironkeep"))
-    parser.add_argument("--out", default=os.path.join(ROOT, "build", "contact"))
+    parser.add_argument("--out", default=os.path.join(HERE, "sheets"))
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     with tempfile.TemporaryDirectory() as scratch:

@@ -75,8 +75,10 @@ class Mesh:
         return self
 
     # -- shapes ----------------------------------------------------------------------------------------------
-    def box(self, centre, size, color, r=(0, 0, 0), taper=1.0, colors=None):
-        """A box; `taper` scales its top face (x and z), `colors` optional per face (+x -x +y -y +z -z)."""
+    def box(self, centre, size, color, r=(0, 0, 0), taper=1.0, colors=None, skip=()):
+        """A box; `taper` scales its top face (x and z), `colors` optional per face (+x -x +y -y +z -z); faces
+        named in `skip` ("+y", "-y", ...) are left out where something else covers them, so that no pixel
+        is shaded twice."""
         self.push(centre, r)
         hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
         tx, tz = hx * taper, hz * taper
@@ -94,7 +96,10 @@ class Mesh:
             [(-1, -1, 1), (1, -1, 1), (1, 1, 1), (-1, 1, 1)],
             [(-1, -1, -1), (-1, 1, -1), (1, 1, -1), (1, -1, -1)],
         ]
+        names = ["+x", "-x", "+y", "-y", "+z", "-z"]
         for k, f in enumerate(faces):
+            if names[k] in skip:
+                continue
             self.polygon([corner[c] for c in f], colors[k] if colors else color, (0, 0, 0))
         self.pop()
         return self

@@ -44,9 +44,10 @@ def path():
 def horizon():
     """A ring of low hills 120 m out, with snow-capped peaks further back."""
     m = Mesh("Horizon")
-    # Grass out to the hills, below the bottom of the level's own ground box (y = -1), so that the two never
-    # fight over a pixel however coarse the depth buffer.
-    m.cylinder((0, -1.55, 0), 175, 0.1, P.GRASS_DARK, segments=24)
+    # Grass out to the hills: the level's ground. Its top lies at y = 0 (the level's ground box only collides and
+    # guides walking; it draws nothing, so no pixel is shaded twice or fought over).
+    m.polygon([(math.cos(2 * math.pi * i / 24) * 175, 0.0, math.sin(2 * math.pi * i / 24) * 175) for i in range(24)],
+              P.GROUND, (0, -1, 0))
     n = 28
     for i in range(n):
         a = 2 * math.pi * i / n
