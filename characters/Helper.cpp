@@ -18,7 +18,7 @@ namespace ik {
 namespace {
 constexpr float kEmojiTime = 0.1f;
 constexpr float kFaceRideTime = 0.2f;
-// A check period of 0 would loop without end inside one frame.
+// A check period of 0 would loop without end inside one frame: files are held to this much, and so is code.
 constexpr float kShortestCheck = 0.02f;
 
 template <class T>
@@ -298,7 +298,7 @@ void Helper::OnDestroy() { _checkTween.Kill(); }
 void Helper::Declare(Declaration<Helper>& d) {
     d.Inherit<Character>()
         .Field("_particle", &Helper::_particle)
-        .Field("_checkInterval", &Helper::_checkInterval)
+        .Field("_checkInterval", &Helper::_checkInterval).Min(kShortestCheck)
         .Field("emoji", &Helper::emoji)
         .Field("task", &Helper::_task)
         .Operation("Stun", &Helper::Stun)

@@ -139,8 +139,8 @@ void AddHelper::OnDestroy() {
 
 void AddHelper::Declare(Declaration<AddHelper>& d) {
     d.Inherit<StandStillZone>()
-        .Field("_saveIndex", &AddHelper::_saveIndex)
-        .Field("_price", &AddHelper::_price)
+        .Field("_saveIndex", &AddHelper::_saveIndex).Min(0)
+        .Field("_price", &AddHelper::_price).Min(0)
         .Field("_purchase", &AddHelper::_purchase)
         .Field("_tower", &AddHelper::_tower)
         .Field("_canvas", &AddHelper::_canvas)

@@ -201,5 +201,14 @@ TEST_F(HelperTest, AStunnedBulletCarrierGivesItsPacksBackAndFinishesItsTripEmpty
     EXPECT_LT(Distance(carrier.transform().position(), home), 0.01f);
 }
 
+TEST_F(HelperTest, ACheckIntervalOfZeroIsRefusedAtLoad) {
+    Scene scene("broken");
+    LoadResult result = SceneLoader::LoadScene(
+        json::parse(R"({"objects": [{"name": "Worker", "components": [{"type": "Helper", "_checkInterval": 0}]}]})"),
+        "broken.scene.json", scene);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.errors.front().find("field '_checkInterval'"), std::string::npos) << result.errors.front();
+}
+
 }  // namespace
 }  // namespace ik::test
