@@ -146,6 +146,30 @@ TEST_F(ProductionScriptTest, IronTheHeroDigsHimselfBuysTheStaircaseThatHeThenCli
     EXPECT_NEAR(at[2].get<double>(), 0.0, 10.0) << "on T1: " << report["hero"].dump();
 }
 
+TEST_F(ProductionScriptTest, FourHiredHelpersKeepTheGunFedAndKillingWhileTheStickIsLeftAlone) {
+    for (int step = 0; step < 9; ++step) {
+        ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set Tutorial" + std::to_string(step) +
+                           " true --type bool").exitCode, 0);
+    }
+    ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set CurrentMoney 750 --type int").exitCode, 0);
+    // The hero pays the four stations, then stands beside the gun and is not steered again.
+    const std::filesystem::path start = _data.string() + "-start";
+    std::filesystem::copy(_data, start, std::filesystem::copy_options::recursive);
+    const nlohmann::json early = Play("hire_all_and_idle.jsonl", 90.0);
+    const int earlyKills = std::stoi(Saved("TotalKilledEnemyCount", "int"));
+    std::filesystem::remove_all(_data);
+    std::filesystem::rename(start, _data);
+    const nlohmann::json late = Play("hire_all_and_idle.jsonl", 150.0);
+    const int lateKills = std::stoi(Saved("TotalKilledEnemyCount", "int"));
+
+    ASSERT_EQ(late["helpers"].size(), 4u) << late.dump();
+    for (const auto& station : late["stations"]) EXPECT_TRUE(station["hired"].get<bool>()) << late.dump();
+    EXPECT_EQ(early["hero"]["position"], late["hero"]["position"]) << "the hero stood still all along";
+    EXPECT_GT(earlyKills, 10);
+    EXPECT_GT(lateKills, earlyKills + 10) << "a minute more of the idle loop kills more: " << earlyKills << " then "
+                                          << lateKills;
+}
+
 TEST_F(ProductionScriptTest, CarrierTypesAreReportedByNameAndUnknownNumbersRefused) {
     // A type given by name or by number is reported by name; a number that names no type is a load error
     // (the carrier code indexes its tables by the type).
