@@ -11,6 +11,7 @@
 #include "production/ProductCarrier.h"
 #include "production/Stair.h"
 #include "production/StairSingle.h"
+#include "production/StockLabel.h"
 
 namespace ik {
 
@@ -28,6 +29,7 @@ void RegisterProductionComponents() {
     registry.Register<InteractionArea>("InteractionArea");
     registry.Register<AddHelper>("AddHelper");
     registry.Register<Stair>("Stair");
+    registry.Register<StockLabel>("StockLabel");
     registry.Register<StairSingle>("StairSingle");
 }
 

@@ -64,6 +64,9 @@ int PlayLoop::Run(const Options& o, std::string& error) {
     // A screenshot runs its frames as fast as it can; play keeps to the frame rate.
     FramePacer pacer(capture ? 0.0 : o.fps, wo.vsync);
     auto last = std::chrono::steady_clock::now();
+    const auto started = last;
+    double workSeconds = 0.0;
+    int shownFrames = 0;
     for (int frame = 0; code == 0; ++frame) {
         const auto frameStart = std::chrono::steady_clock::now();
         const EventPump::Result events = pump.Pump();
@@ -96,9 +99,17 @@ int PlayLoop::Run(const Options& o, std::string& error) {
         window->Swap();
         const auto shown = std::chrono::steady_clock::now();
         renderer->overlay().AddWork(std::chrono::duration<float>(shown - frameStart).count());
+        workSeconds += std::chrono::duration<double>(shown - frameStart).count();
+        ++shownFrames;
         FramePacer::WaitUntil(pacer.FrameShown(shown));
     }
 
+    // How the session ran, for comparing frame pacing and cost from the command line.
+    if (shownFrames > 0) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        Log::Info("play: {} frames in {:.1f} s ({:.1f} per second), the game thread worked {:.2f} ms a frame",
+                  shownFrames, seconds, shownFrames / std::max(seconds, 1e-9), workSeconds * 1000.0 / shownFrames);
+    }
     lifecycle.SetPaused(true);
     SceneManager::Unload();
     SceneManager::SetOnLoaded({});

@@ -9,6 +9,8 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/scene/SceneDump.h"
 #include "foundation/SoundEffects.h"
+#include "engine/ui/Text.h"
+#include "production/ProductCarrier.h"
 #include "game/CameraManager.h"
 #include "game/GameManager.h"
 #include "game/InputManager.h"
@@ -104,7 +106,7 @@ TEST_F(LevelOneTest, TheHeroStopsAtSolidWorkPlacesInsteadOfWalkingThroughThem) {
     }
 }
 
-TEST_F(LevelOneTest, TheProductionChainIsHeardWhereEachActionHappens) {
+TEST_F(LevelOneTest, TheProductionChainIsHeardAndCountedWhereEachActionHappens) {
     // Dig, ride the cart to the machine, take the packs from its tray and deliver them to the gun tray.
     Play(R"({"t": 0, "axes": [-0.3, 0.954]}
 {"t": 1.8, "axes": [0, 0]}
@@ -125,6 +127,15 @@ TEST_F(LevelOneTest, TheProductionChainIsHeardWhereEachActionHappens) {
     EXPECT_GE(sounds->requests(SoundEffect::PickUp), 1);
     EXPECT_GE(sounds->requests(SoundEffect::Drop), 1);
     EXPECT_EQ(sounds->requests(SoundEffect::StairStep), 0);
+    // The labels over the carriers say what each holds: packs of the capacity on the gun tray (whose stock
+    // counts bullets), lumps on the cart.
+    const ProductCarrier& gunTray = Get<ProductCarrier>("Level/GunTray");
+    ASSERT_GT(gunTray.GetCurrentStock(), 0);
+    EXPECT_EQ(Get<Text>("Level/GunTray/Count/Text").text(),
+              "AMMO " + std::to_string((gunTray.GetCurrentStock() + 3) / 4) + "/" + std::to_string(gunTray.GetMaxStock()));
+    const ProductCarrier& cart = Get<ProductCarrier>("Level/OreCartHome/Cart");
+    EXPECT_EQ(Get<Text>("Level/OreCartHome/Cart/Count/Text").text(),
+              "ORE " + std::to_string(cart.GetCurrentStock()) + "/" + std::to_string(cart.GetMaxStock()));
 }
 
 TEST_F(LevelOneTest, TheSameScriptAndSeedEndTheSameWay) {

@@ -1,0 +1,36 @@
+#pragma once
+// A label over a cart or tray that says what it holds: "n/capacity" in items (packs on a gun tray, whose
+// stock counts bullets, four to a pack), or only "n" where there is no useful limit (the money tray). The text
+// is rewritten only when the numbers change.
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Declaration.h"
+#include "engine/ui/Text.h"
+#include "production/ProductCarrier.h"
+
+namespace ik {
+
+/// Writes a carrier's stock onto a text.
+class StockLabel : public Component {
+  public:
+    /// The text it would show for `stock` items of `capacity` (capacity ≤ 0: the stock alone).
+    static std::string Format(const std::string& prefix, int stock, int capacity);
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    /// Designer fields: "_carrier" (default: the carrier on this object or above), "_text", "_prefix",
+    /// "_showCapacity".
+    static void Declare(Declaration<StockLabel>& d);
+
+  private:
+    Ref<ProductCarrier> _carrier;
+    Ref<Text> _text;
+    std::string _prefix;
+    bool _showCapacity = true;
+    int _shownStock = -1;
+    int _shownCapacity = -1;
+};
+
+}  // namespace ik
