@@ -1,0 +1,102 @@
+// Level 1 played by the ironkeep executable under the input scripts of scripts/, with the tutorial done so
+// the start tower's phases run: the hero carries packs to the start tower's gun and mans it, and the hero
+// stands on a shoot-down spot until the enemies on top punch him down and he comes back at the start point.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/RunCommand.h"
+
+namespace {
+
+using Result = ik::test::CommandResult;
+
+Result Ironkeep(const std::string& arguments) { return ik::test::RunIronkeep(ik::test::Words(arguments)); }
+
+class CombatScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/ironkeep-combat-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _data = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(_data, ec);
+    }
+
+    /// A fresh store with every tutorial step done (more steps than the level has), plus one saved value.
+    void Prepare(const std::string& key = {}, const std::string& value = {}) {
+        std::filesystem::remove_all(_data);
+        std::filesystem::create_directories(_data);
+        for (int i = 0; i < 12; ++i) Set("Tutorial" + std::to_string(i), "true", "bool");
+        if (!key.empty()) Set(key, value, "int");
+    }
+    void Set(const std::string& key, const std::string& value, const std::string& type) {
+        Result r = Ironkeep("prefs --data-dir " + _data.string() + " set " + key + " " + value + " --type " + type);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+    }
+    nlohmann::json Play(const std::string& script, double seconds) {
+        Result r = Ironkeep("run --scene levels/level1.scene.json --seed 1 --seconds " + std::to_string(seconds) +
+                            " --data-dir " + _data.string() + " --input " + std::string(IRONKEEP_SCRIPTS) + "/" + script);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_FALSE(report.is_discarded()) << r.out;
+        return report;
+    }
+    static const nlohmann::json* Named(const nlohmann::json& list, const std::string& name) {
+        for (const auto& entry : list) {
+            if (entry["name"] == name) return &entry;
+        }
+        return nullptr;
+    }
+
+    std::filesystem::path _data;
+};
+
+TEST_F(CombatScriptTest, TheHeroFeedsAndMansTheStartTowersGunWhichKillsAndUsesItsBullets) {
+    // Six packs wait on the machine's tray; the hero takes four, waits out the first wave there, then
+    // carries them to the gun's tray and sits down at the gun.
+    Prepare("Carrier1Product", "6");
+    const nlohmann::json seated = Play("man_the_gun.jsonl", 16.0);
+    ASSERT_TRUE(seated.contains("guns")) << seated.dump();
+    const nlohmann::json* gun = Named(seated["guns"], "T0Gun");
+    ASSERT_NE(gun, nullptr) << seated.dump();
+    EXPECT_EQ((*gun)["user"], "Hero") << seated.dump();
+    EXPECT_TRUE((*gun)["firing"].get<bool>()) << seated.dump();
+    const int bulletsThen = (*gun)["bullets"].get<int>();
+    EXPECT_GT(bulletsThen, 0);
+    EXPECT_LE(bulletsThen, 16);
+    const int killsThen = seated["kills"].get<int>();
+
+    Prepare("Carrier1Product", "6");
+    const nlohmann::json later = Play("man_the_gun.jsonl", 25.0);
+    const nlohmann::json* gunLater = Named(later["guns"], "T0Gun");
+    ASSERT_NE(gunLater, nullptr);
+    EXPECT_LT((*gunLater)["bullets"].get<int>(), bulletsThen) << later.dump();
+    EXPECT_GT(later["kills"].get<int>(), killsThen) << "the gun killed: " << later.dump();
+    EXPECT_GT(later["money"].get<int>(), 0);
+    const nlohmann::json* t0 = Named(later["enemies"]["towers"], "T0");
+    ASSERT_NE(t0, nullptr);
+    EXPECT_GE(later["enemies"]["active"].get<int>(),
+              (*t0)["left"].get<int>() + (*t0)["right"].get<int>() + (*t0)["top"].get<int>());
+}
+
+TEST_F(CombatScriptTest, AHeroStandingOnAShootDownSpotIsPunchedDownAndRespawnsAtTheStartAfterTheCountdown) {
+    // On the spot he shoots only down the wall, so the enemies that reach the top punch him freely.
+    Prepare();
+    const nlohmann::json down = Play("punched_to_death.jsonl", 19.5);
+    EXPECT_LE(down["hero"]["health"].get<int>(), 0) << down.dump();
+    EXPECT_LT(down["hero"]["position"][0].get<double>(), -6.0) << "still lying on the spot";
+
+    Prepare();
+    const nlohmann::json back = Play("punched_to_death.jsonl", 21.5);
+    EXPECT_EQ(back["hero"]["health"].get<int>(), 100) << back.dump();
+    EXPECT_NEAR(back["hero"]["position"][0].get<double>(), 0.0, 1e-3);
+    EXPECT_NEAR(back["hero"]["position"][2].get<double>(), 0.0, 1e-3);
+}
+
+}  // namespace
