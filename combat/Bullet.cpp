@@ -57,6 +57,6 @@ void Bullet::OnTriggerEnter(Collider& other) {
 MountedGun* Bullet::mountedGun() const { return _mountedGun.Get(); }
 Player* Bullet::player() const { return _player.Get(); }
 
-void Bullet::Declare(Declaration<Bullet>& d) { d.Field("_lifeTime", &Bullet::_lifeTime); }
+void Bullet::Declare(Declaration<Bullet>& d) { d.Field("_lifeTime", &Bullet::_lifeTime).Min(0); }
 
 }  // namespace ik

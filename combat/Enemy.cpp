@@ -462,9 +462,9 @@ void Enemy::OnFenceStart() {
 }
 
 void Enemy::Declare(Declaration<Enemy>& d) {
-    d.Field("_health", &Enemy::_health)
-        .Field("_moneyAmount", &Enemy::_moneyAmount)
-        .Field("_fistDamage", &Enemy::_fistDamage)
+    d.Field("_health", &Enemy::_health).Min(0)
+        .Field("_moneyAmount", &Enemy::_moneyAmount).Min(0)
+        .Field("_fistDamage", &Enemy::_fistDamage).Min(0)
         .Field("_moneyPrefab", &Enemy::_moneyPrefab)
         .Field("_model", &Enemy::_model)
         .Field("_capsuleCollider", &Enemy::_capsuleCollider)
@@ -473,9 +473,9 @@ void Enemy::Declare(Declaration<Enemy>& d) {
         .Field("_target", &Enemy::_target)
         .Field("_targetUpper", &Enemy::_targetUpper)
         .Field("_layerMask", &Enemy::_layerMask)
-        .Field("_walkSpeed", &Enemy::_walkSpeed)
-        .Field("_climbSpeed", &Enemy::_climbSpeed)
-        .Field("_rotationSpeed", &Enemy::_rotationSpeed)
+        .Field("_walkSpeed", &Enemy::_walkSpeed).Min(0)
+        .Field("_climbSpeed", &Enemy::_climbSpeed).Min(0.01)
+        .Field("_rotationSpeed", &Enemy::_rotationSpeed).Min(0)
         .Field("_animator", &Enemy::_animator)
         .Operation("ClimbToTower", &Enemy::ClimbToTower)
         .Operation("StopClimb", &Enemy::StopClimb)

@@ -20,18 +20,11 @@ struct Phase {
     int32_t rightEnemyCount = 0;
     /// Length of one cycle of the tower's phase loop, in seconds.
     float delay = 0.0f;
-    /// The most enemies a phase may ask for on one side.
+    /// The most enemies a phase may ask for on one side, and the shortest cycle.
     static constexpr int32_t kMaxEnemiesPerSide = 50;
+    static constexpr double kMinDelay = 0.1;
     /// Scene-file fields.
     static void Declare(Declaration<Phase>& d);
-};
-
-/// A phase row is checked as it is read: a delay above 0 and counts in range.
-template <>
-struct FieldCodec<Phase> {
-    static void Read(const Json& j, Phase& v, LoadContext& ctx);
-    static Json Write(const Phase& v) { return RecordInfo<Phase>().WriteFields(&v); }
-    static void Remap(Phase&, const CloneMap&) {}
 };
 
 /// A phase table, one row per upgrade level of a tower's mounted-gun tray.

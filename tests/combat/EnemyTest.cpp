@@ -175,7 +175,7 @@ TEST_F(EnemyTest, TheKillDropsOneNotePerValueRoundedUpAndTheyHomeOnTheHero) {
         float amount;
         int notes;
     };
-    const Case cases[] = {{50.0f, 3}, {40.0f, 2}, {0.0f, 0}, {-5.0f, 0}};
+    const Case cases[] = {{50.0f, 3}, {40.0f, 2}, {0.0f, 0}};
     for (const Case& c : cases) {
         LoadCombat({.enemy = {{"_moneyAmount", c.amount}}, .moneyPerProduct = 20});
         SCOPED_TRACE(c.amount);
@@ -187,6 +187,7 @@ TEST_F(EnemyTest, TheKillDropsOneNotePerValueRoundedUpAndTheyHomeOnTheHero) {
         for (Money* note : _scene->FindObjectsOfType<Money>()) EXPECT_TRUE(note->movingToPlayer());
     }
     EXPECT_EQ(Enemy::MoneyItemCount(10.0f, 0), 0) << "no value per note drops nothing instead of dividing by 0";
+    EXPECT_EQ(Enemy::MoneyItemCount(-5.0f, 20), 0);
 }
 
 TEST_F(EnemyTest, AGunKillSendsTheNotesToTheGunsMoneyTray) {

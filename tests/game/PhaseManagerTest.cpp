@@ -47,9 +47,9 @@ TEST_F(PhaseManagerTest, APhaseRowWithNoDelayOrACountOutOfRangeIsRefusedAtLoad) 
         const char* says;
     };
     const Case cases[] = {
-        {R"({"leftEnemyCount": 1, "rightEnemyCount": 1, "delay": 0})", "'delay' must be above 0"},
-        {R"({"leftEnemyCount": -1, "rightEnemyCount": 1, "delay": 2})", "'leftEnemyCount' must be 0 to 50"},
-        {R"({"leftEnemyCount": 1, "rightEnemyCount": 500, "delay": 2})", "'rightEnemyCount' must be 0 to 50"},
+        {R"({"leftEnemyCount": 1, "rightEnemyCount": 1, "delay": 0})", "phases[0].delay': expected a number of at least 0.1,"},
+        {R"({"leftEnemyCount": -1, "rightEnemyCount": 1, "delay": 2})", "phases[0].leftEnemyCount': expected a number from 0 to 50"},
+        {R"({"leftEnemyCount": 1, "rightEnemyCount": 500, "delay": 2})", "phases[0].rightEnemyCount': expected a number from 0 to 50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -58,7 +58,7 @@ TEST_F(PhaseManagerTest, APhaseRowWithNoDelayOrACountOutOfRangeIsRefusedAtLoad) 
         Scene scene("bad");
         LoadResult result = SceneLoader::LoadScene(CombatLevelJson(LevelOptions(), options), "bad.scene.json", scene);
         ASSERT_FALSE(result.ok());
-        EXPECT_THAT(result.errors.front(), testing::HasSubstr("component 'PhaseManager', field '_deactiveState.phases[0]'"));
+        EXPECT_THAT(result.errors.front(), testing::HasSubstr("component 'PhaseManager', field '_deactiveState"));
         EXPECT_THAT(result.errors.front(), testing::HasSubstr(c.says));
     }
 }

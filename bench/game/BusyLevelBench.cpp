@@ -1,0 +1,148 @@
+// One busy frame of level 1: all three towers unlocked from a prepared save, at least 40 enemies climbing and
+// hunting, the three mounted guns manned and firing, and the hero shooting on the start tower. Between timed
+// frames the enemies, the trays and the hero's health are topped up so the fight never thins out.
+// Counters: allocs_per_frame (operator new calls inside the timed frames).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "characters/Character.h"
+#include "characters/Player.h"
+#include "combat/EnemyManager.h"
+#include "combat/MountedGun.h"
+#include "combat/Tower.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "foundation/SecuredPrefs.h"
+#include "game/GameManager.h"
+#include "game/LevelComponents.h"
+#include "production/ProductCarrier.h"
+
+namespace {
+
+std::atomic<long long> gAllocations{0};
+
+}  // namespace
+
+// Counts every allocation of the bench binary; only the count taken around timed frames is reported.
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kEnemies = 42;
+constexpr int kTrayPacks = 10;
+
+/// The save a player has after buying both staircases and every gun tray's last level, tutorial done.
+void PrepareSave() {
+    for (int i = 0; i < 12; ++i) ik::SecuredPrefs::SetBool("Tutorial" + std::to_string(i), true);
+    ik::SecuredPrefs::SetBool("isUnlocked1", true);
+    ik::SecuredPrefs::SetBool("isUnlocked2", true);
+    for (const char* tray : {"Carrier2", "Carrier4", "Carrier6"}) {
+        ik::SecuredPrefs::SetInt(tray, 3);
+        ik::SecuredPrefs::SetInt(std::string(tray) + "Product", kTrayPacks);
+    }
+}
+
+void BM_BusyLevelFrame(benchmark::State& state) {
+    ik::RegisterLevelComponents();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ironkeep-bench-busy";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    auto previous = ik::PlayerPrefs::SetDefault(ik::PlayerPrefs::Open(folder));
+    PrepareSave();
+    {
+        ik::Scene scene("level1");
+        ik::LoadResult loaded = ik::SceneLoader::LoadScene("levels/level1.scene.json", scene);
+        if (!loaded.ok()) {
+            state.SkipWithError(loaded.errors.front().c_str());
+        } else {
+            constexpr float dt = 1.0f / 60.0f;
+            ik::Input::NewFrame();
+            scene.Step(dt);
+            std::vector<ik::Tower*> towers = scene.FindObjectsOfType<ik::Tower>();
+            std::vector<ik::MountedGun*> guns = scene.FindObjectsOfType<ik::MountedGun>();
+            // Stand-ins for the gunners: characters that only hold the guns.
+            for (ik::MountedGun* gun : guns) {
+                ik::GameObject& gunner = scene.CreateObject("Gunner");
+                gunner.transform().SetPosition(gun->GetUsePoint()->position());
+                gun->SetCanShoot(true, &gunner.AddComponent<ik::Character>());
+            }
+            ik::EnemyManager* enemies = ik::EnemyManager::instance.Get();
+            ik::Player* hero = ik::GameManager::instance->player();
+            int next = 0;
+            auto topUp = [&] {
+                while (enemies->ActiveEnemyCount() < kEnemies) {
+                    ik::Tower* tower = towers[static_cast<std::size_t>(next % static_cast<int>(towers.size()))];
+                    if (next++ % 2 == 0) {
+                        enemies->CreateEnemyOnLeft(tower);
+                    } else {
+                        enemies->CreateEnemyOnRight(tower);
+                    }
+                }
+                for (ik::MountedGun* gun : guns) {
+                    ik::ProductCarrier* tray = gun->GetProductCarrier();
+                    if (tray->GetCurrentStock() < 8) {
+                        tray->DestroyProduct(tray->GetCurrentStock());
+                        tray->CreateProduct(kTrayPacks);
+                    }
+                }
+                if (hero->health() < 50 && !hero->isDeath()) hero->SetHealth(ik::Player::kMaxHealth);
+            };
+            auto step = [&] {
+                ik::Input::NewFrame();
+                scene.Step(dt);
+            };
+            // The fight builds up: enemies on every wall and top, guns warmed up.
+            for (int i = 0; i < 600; ++i) {
+                topUp();
+                step();
+            }
+            long long allocations = 0;
+            long long frames = 0;
+            for (auto _ : state) {
+                state.PauseTiming();
+                topUp();
+                const long long before = gAllocations.load(std::memory_order_relaxed);
+                state.ResumeTiming();
+                step();
+                state.PauseTiming();
+                allocations += gAllocations.load(std::memory_order_relaxed) - before;
+                ++frames;
+                state.ResumeTiming();
+            }
+            int firing = 0;
+            for (ik::MountedGun* gun : guns) firing += gun->isFiring() ? 1 : 0;
+            state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+            state.counters["enemies"] = enemies->ActiveEnemyCount();
+            state.counters["guns_firing"] = firing;
+            state.counters["hero_shooting"] = hero->canShoot ? 1 : 0;
+            state.SetItemsProcessed(state.iterations());
+        }
+    }
+    ik::PlayerPrefs::SetDefault(previous);
+    std::filesystem::remove_all(folder, ec);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BusyLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
