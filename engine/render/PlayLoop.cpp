@@ -82,6 +82,8 @@ int PlayLoop::Run(const Options& o, std::string& error) {
         // A long stall (a dragged window, a breakpoint) is not replayed as one huge step.
         const float dt = capture ? 1.0f / 60.0f : std::clamp(real, 0.0f, 0.1f);
         if (o.beforeStep && SceneManager::Active()) o.beforeStep(*SceneManager::Active(), dt);
+        // A screenshot draws only its last frame; the ones before are stepped but never seen.
+        renderer->SetDrawing(!capture || frame + 1 >= frameLimit);
         SceneManager::Tick(dt);
         if (o.afterStep && SceneManager::Active()) o.afterStep(*SceneManager::Active());
         if (!renderer->TakeRendered()) renderer->RenderEmpty();

@@ -6,8 +6,8 @@
 // Leaving the foreground (minimised, out of focus) and closing both pause the game: components get
 // OnApplicationPause(true), the preference store is saved and sound stops; coming back sends
 // OnApplicationPause(false) and sound resumes. Frames are held to `fps` (vertical sync where the display
-// gives it, else a limiter). With a screenshot the frame time is a fixed 1/60 s, vertical sync is off and
-// frames are not paced, so the picture depends only on the scene and the seed.
+// gives it, else a limiter). With a screenshot the frame time is a fixed 1/60 s, vertical sync is off,
+// frames are not paced and only the last one is drawn, so the picture depends only on the scene and the seed.
 #include <cstdint>
 #include <functional>
 #include <string>

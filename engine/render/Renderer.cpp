@@ -86,6 +86,10 @@ void Renderer::RenderFrame(Scene& scene) {
     const Vector2 size = _window.drawableSize();
     // Late updates may have moved interface elements; place them before drawing.
     UiLayout::Run(scene);
+    if (!_drawing) {
+        _rendered = true;
+        return;
+    }
     _scene.Render(scene, size, _frame, _meshes, _textures);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

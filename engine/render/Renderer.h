@@ -37,6 +37,9 @@ class Renderer {
     void RenderEmpty();
     /// True once per frame drawn: whether RenderFrame ran since the last call.
     bool TakeRendered();
+    /// Whether RenderFrame draws (on by default). Off, it still lays the interface out, so a frame that
+    /// nobody sees costs only the scene's step.
+    void SetDrawing(bool on) { _drawing = on; }
 
     /// The frame-time overlay (F3).
     FrameTimeOverlay& overlay() { return _overlay; }
@@ -56,6 +59,7 @@ class Renderer {
     std::uint64_t _frame = 0;
     bool _imgui = false;
     bool _rendered = false;
+    bool _drawing = true;
 };
 
 }  // namespace ik

@@ -23,7 +23,7 @@ namespace ik {
 namespace {
 
 constexpr int kMaxLights = 4;
-constexpr int kShadowResolution = 2048;
+constexpr int kShadowResolution = 1024;
 // Casters this far towards the sun beyond the shadowed view still throw their shadow into it.
 constexpr float kShadowCasterReach = 60.0f;
 
