@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "characters/Player.h"
+#include "combat/Enemy.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneLoader.h"
@@ -384,6 +385,18 @@ TEST_F(TutorialTest, OnTheFirstLevelTheHiddenStaircaseIsNoWayUpAndTheShownOneIsB
         ASSERT_FALSE(path.corners.empty());
         EXPECT_EQ(path.status, tutorialDone ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial);
         EXPECT_EQ(path.corners.back().y > 7.5f, tutorialDone);
+    }
+}
+
+TEST_F(TutorialTest, OnTheFirstLevelTheStartTowerSendsNoEnemiesUntilTheTutorialIsDone) {
+    for (bool tutorialDone : {false, true}) {
+        SCOPED_TRACE(tutorialDone ? "after the tutorial" : "during the tutorial");
+        PlayerPrefs::Default().DeleteAll();
+        if (tutorialDone) SaveDone(9);
+        _scene = std::make_unique<Scene>("level1");
+        ASSERT_TRUE(SceneLoader::LoadScene("levels/level1.scene.json", *_scene).ok());
+        Step(static_cast<int>(30.0f / kFrame));
+        EXPECT_EQ(_scene->FindObjectsOfType<Enemy>().empty(), !tutorialDone);
     }
 }
 
