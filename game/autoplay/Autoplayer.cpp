@@ -37,6 +37,14 @@ constexpr double kTapInterval = 1.0;
 constexpr float kBoarding = 3.0f;
 // The hero shoots enemies on the top within 6 units: the robot walks this close.
 constexpr float kFightDistance = 4.0f;
+// An enemy on the top closer than this is a threat the hero turns to fight during the tutorial.
+constexpr float kThreat = 6.0f;
+// Standing this close to a gun's seat this long without sitting down, the hero steps back and comes again.
+constexpr float kAtSeat = 0.5f;
+constexpr double kSeatWait = 1.0;
+// The way keeps this far from a shoot-down spot's middle, going round it this far in from the wall.
+constexpr float kSpotBerth = 2.2f;
+constexpr float kSpotDetour = 3.6f;
 // A corner of the path this close counts as reached.
 constexpr float kCornerReached = 0.35f;
 
@@ -52,6 +60,14 @@ Vector2 StickTowards(const Vector3& from, const Vector3& to) {
 NavMeshSurface* Surface() {
     LevelManager* levels = LevelManager::instance.Get();
     return levels ? levels->navMeshSurface.Get() : nullptr;
+}
+
+/// The distance of point p from the segment a-b.
+float SegmentDistance(const Vector3& p, const Vector3& a, const Vector3& b) {
+    const Vector3 ab = b - a;
+    const float length2 = Dot(ab, ab);
+    const float t = length2 > 1e-8f ? std::clamp(Dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+    return Distance(p, a + ab * t);
 }
 
 /// The nearest enemy on a tower's top to the hero, or null.
@@ -122,7 +138,10 @@ void Autoplayer::Feed(Scene& scene, float deltaTime) {
             if (_job != Job::None) {
                 axes = Work(view, now, over);
                 if (over) {
-                    if (journal) journal(fmt::format("{:.2f} {} over", now, JobName(_job)));
+                    if (journal) {
+                        journal(fmt::format("{:.2f} {} over (hero at {:.1f} {:.1f} {:.1f}, carrying {})", now,
+                                            JobName(_job), view.hero.x, view.hero.y, view.hero.z, view.carried));
+                    }
                     _job = Job::None;
                 }
             }
@@ -197,6 +216,13 @@ void Autoplayer::Choose(const AutoplayView& v, double now) {
     }
     if (!TutorialRunning(v)) {
         ChooseIdle(v, now);
+        return;
+    }
+    // An enemy on the top close by punches the hero, and a hero on a shoot-down spot shoots only down the
+    // wall: he steps off to fight it, and the arrow brings him back.
+    if (const AutoplayView::Foe* foe = NearestFoe(v, v.heroTower); foe && Distance(foe->position, v.hero) < kThreat) {
+        Start(Job::Fight, nullptr, now);
+        _fightTower = v.heroTower;
         return;
     }
 
@@ -340,7 +366,7 @@ Vector2 Autoplayer::Work(const AutoplayView& v, double now, bool& over) {
     if (_job == Job::Fight) {
         // Close enough, the hero's gun shoots by itself.
         const AutoplayView::Foe* foe = NearestFoe(v, _fightTower);
-        if (!foe) {
+        if (!foe || (TutorialRunning(v) && Distance(foe->position, v.hero) > kThreat * 2.0f)) {
             over = true;
             return Vector2(0.0f);
         }
@@ -359,6 +385,11 @@ Vector2 Autoplayer::Work(const AutoplayView& v, double now, bool& over) {
     switch (_job) {
         case Job::None: break;
         case Job::StandOnSpot:
+            if (const AutoplayView::Foe* foe = NearestFoe(v, v.heroTower);
+                foe && Distance(foe->position, v.hero) < kThreat) {
+                over = true;
+                return Vector2(0.0f);
+            }
             if (!v.shootingDown) {
                 if (_begun && v.arrowShown) over = true;
                 return Steer(v, p->position, 0.0f);
@@ -440,6 +471,24 @@ Vector2 Autoplayer::Work(const AutoplayView& v, double now, bool& over) {
                 over = true;
                 return Vector2(0.0f);
             }
+            // At the seat without sitting down (the hero came in shooting): step back and come in again.
+            if (Distance(Flat(p->position), Flat(v.hero)) < kAtSeat) {
+                if (_seatedSince < 0.0) _seatedSince = now;
+                if (now - _seatedSince > kSeatWait) {
+                    _seatedSince = -1.0;
+                    if (GameObject* gun = p->object.Get()) {
+                        const Vector3 back = Flat(p->position - gun->transform().position());
+                        if (Magnitude(back) > 1e-3f) {
+                            const Vector3 d = Normalized(back);
+                            _nudge = Vector2(d.x, d.z);
+                            _nudgeUntil = now + kNudgeTime;
+                            return _nudge;
+                        }
+                    }
+                }
+            } else {
+                _seatedSince = -1.0;
+            }
             return Steer(v, p->position, 0.0f);
         case Job::CollectMoney:
             if (p->stock == 0 || standing > kStandTimeout) {
@@ -508,6 +557,19 @@ Vector2 Autoplayer::Steer(const AutoplayView& v, const Vector3& goal, float arri
             }
         }
         if (Distance(Flat(next), Flat(v.hero)) <= kCornerReached) next = goal;
+    }
+    // A shoot-down spot on the way would take the hero out of what he does (he drops his packs, leaves the
+    // cart): the way goes round it on the tower's side, unless the spot is where he goes.
+    for (const Place& spot : v.places) {
+        if (spot.kind != Kind::Spot || spot.tower < 0 || Distance(Flat(goal), Flat(spot.position)) < kSpotBerth) {
+            continue;
+        }
+        if (SegmentDistance(Flat(spot.position), Flat(v.hero), Flat(next)) >= kSpotBerth) continue;
+        const Vector3 inward = Flat(v.towers[static_cast<std::size_t>(spot.tower)] - spot.position);
+        if (Magnitude(inward) < 1e-3f) continue;
+        const Vector3 round = spot.position + Normalized(inward) * kSpotDetour;
+        if (Distance(Flat(round), Flat(v.hero)) > kCornerReached) next = round;
+        break;
     }
     const Vector2 stick = StickTowards(v.hero, next);
     // Pressed against something that the path does not know (another character, a cart): step aside a moment,

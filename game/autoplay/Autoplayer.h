@@ -87,6 +87,8 @@ private:
     bool _begun = false;
     /// What the job watches to tell it is done (money or iron before paying, the level before an upgrade).
     int32_t _watch = 0;
+    /// Since when the hero stands at a gun's seat without sitting down, or -1.
+    double _seatedSince = -1.0;
     /// The tower whose top the robot fights for.
     int _fightTower = -1;
     /// The tutorial's arrow has been seen: its steps come first.
