@@ -307,7 +307,10 @@ bool Autoplayer::ChooseIdle(const AutoplayView& v, double now) {
     for (const Place& p : v.places) {
         if (p.kind == Kind::Station && p.shown && (!station || p.owed < station->owed)) station = &p;
     }
-    if (station && station->owed <= v.money) {
+    // While staircases remain one helper is enough: the cheapest, the digger, keeps the cart full for them;
+    // the others would spend the iron on bullets.
+    const bool hireNow = !stair || _helpersHired == 0;
+    if (station && station->owed <= v.money && hireNow) {
         Start(Job::PayStation, station, now);
         return true;
     }
@@ -318,6 +321,7 @@ bool Autoplayer::ChooseIdle(const AutoplayView& v, double now) {
         const bool forCart = p.upgrades >= 0 && v.places[static_cast<std::size_t>(p.upgrades)].kind == Kind::Cart;
         if (stair && !forCart) continue;
         if (station && !stair && v.money < station->owed + p.owed) continue;  // save for the next helper
+        if (station && stair && _helpersHired == 0 && v.money < station->owed + p.owed) continue;
         if (!upgrade || p.owed < upgrade->owed) upgrade = &p;
     }
     if (upgrade) {
@@ -374,6 +378,8 @@ Vector2 Autoplayer::Work(const AutoplayView& v, double now, bool& over) {
     }
     const Place* p = At(v);
     if (!p) {
+        // A station that goes away has hired its helper.
+        if (_job == Job::PayStation) ++_helpersHired;
         over = true;
         return Vector2(0.0f);
     }
@@ -519,12 +525,14 @@ Vector2 Autoplayer::Work(const AutoplayView& v, double now, bool& over) {
         }
         case Job::PayStation:
         case Job::PayStair: {
+            // Done when the price label counts down (helpers spend iron and kills bring money meanwhile, so
+            // the HUD's counters do not tell).
             const int32_t held = _job == Job::PayStation ? v.money : v.iron;
             if (!_begun) {
                 _begun = true;
-                _watch = held;
+                _watch = p->owed;
             }
-            if (held < _watch || !p->shown || (_job == Job::PayStair && !p->available) || held == 0 ||
+            if (p->owed < _watch || !p->shown || (_job == Job::PayStair && !p->available) || held == 0 ||
                 standing > kStandTimeout * 2.0) {
                 over = true;
                 return Vector2(0.0f);

@@ -89,6 +89,8 @@ private:
     int32_t _watch = 0;
     /// Since when the hero stands at a gun's seat without sitting down, or -1.
     double _seatedSince = -1.0;
+    /// Helpers the robot has hired in this run.
+    int _helpersHired = 0;
     /// The tower whose top the robot fights for.
     int _fightTower = -1;
     /// The tutorial's arrow has been seen: its steps come first.
