@@ -7,9 +7,13 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/nav/NavBake.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
+#include <thread>
 
 namespace ik {
 namespace {
@@ -27,6 +31,25 @@ int Log2(int v) {
 }
 
 constexpr int kQueryNodes = 4096;
+
+// Calls f(i) for every i below count, on a few threads at once. Each i is independent of the others.
+template <class F>
+void ParallelFor(std::size_t count, F&& f) {
+    const std::size_t threads =
+        std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i) f(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) f(i);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+}
 
 }  // namespace
 
@@ -98,15 +121,75 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
 
     // Carves set before the build are grown now that the settings are known.
     for (auto& [key, carve] : _carves) carve.grown = carve.shape.Grown(_settings.agentRadius);
-    std::string firstError;
+    const std::size_t count = static_cast<std::size_t>(_tilesX) * static_cast<std::size_t>(_tilesZ);
     _openSpace.clear();
-    _openSpace.resize(static_cast<std::size_t>(_tilesX) * static_cast<std::size_t>(_tilesZ));
-    for (int tz = 0; tz < _tilesZ; ++tz) {
-        for (int tx = 0; tx < _tilesX; ++tx) {
-            std::string* error = firstError.empty() ? &firstError : nullptr;
-            _openSpace[static_cast<std::size_t>(tz * _tilesX + tx)] = _builder->BuildOpenSpace(_geometry, tx, tz, error);
-            BuildTile(tx, tz, firstError.empty() ? &firstError : nullptr);
+    _openSpace.resize(count);
+
+    // A bake of the same level gives the open space of every tile, and the polygons of those tiles whose carves
+    // are still the same; the rest is built, each tile on its own, spread over the processors.
+    std::optional<NavBakeContents> bake;
+    std::uint64_t bakeKey = 0;
+    const bool baking = !NavBake::folder().empty() && count > 0;
+    if (baking) {
+        bakeKey = NavBake::Key(_settings, _geometry, _origin, _tilesX, _tilesZ, minY, maxY);
+        std::string why;
+        bake = NavBake::Read(NavBake::FileFor(bakeKey), bakeKey, _tilesX, _tilesZ, why);
+        if (!why.empty())
+            Log::Warning("navigation bake {} is {}; building the mesh again", NavBake::FileFor(bakeKey).string(), why);
+    }
+    struct Built {
+        NavBakedTile tile;
+        std::string openError;
+        std::string tileError;
+        bool reused = false;
+    };
+    std::vector<Built> built(count);
+    ParallelFor(count, [&](std::size_t i) {
+        const int tx = static_cast<int>(i % static_cast<std::size_t>(_tilesX));
+        const int tz = static_cast<int>(i / static_cast<std::size_t>(_tilesX));
+        Built& b = built[i];
+        const std::vector<const NavCarveShape*> carves = CarvesFor(tx, tz);
+        b.tile.carveHash = NavBake::CarveHash(carves);
+        if (bake) {
+            NavBakedTile& baked = bake->tiles[i];
+            b.tile.openSpace = std::move(baked.openSpace);
+            if (baked.carveHash == b.tile.carveHash) {
+                b.tile.size = baked.size;
+                b.tile.data = baked.ReleaseData();
+                b.reused = true;
+                return;
+            }
+        } else {
+            b.tile.openSpace = _builder->BuildOpenSpace(_geometry, tx, tz, &b.openError);
         }
+        NavTileData data = _builder->BuildTile(b.tile.openSpace.get(), carves, tx, tz);
+        b.tile.data = data.data;
+        b.tile.size = data.size;
+        b.tileError = std::move(data.error);
+    });
+
+    std::string firstError;
+    bool allReused = true;
+    for (const Built& b : built) {
+        if (firstError.empty()) firstError = !b.openError.empty() ? b.openError : b.tileError;
+        allReused = allReused && b.reused;
+    }
+    if (baking && !allReused && firstError.empty()) {
+        NavBakeContents contents;
+        contents.key = bakeKey;
+        contents.tilesX = _tilesX;
+        contents.tilesZ = _tilesZ;
+        contents.tiles.reserve(count);
+        for (Built& b : built) contents.tiles.push_back(std::move(b.tile));
+        std::string why;
+        if (!NavBake::Write(NavBake::FileFor(bakeKey), contents, why)) Log::Warning("navigation bake: {}", why);
+        for (std::size_t i = 0; i < count; ++i) built[i].tile = std::move(contents.tiles[i]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const int tx = static_cast<int>(i % static_cast<std::size_t>(_tilesX));
+        const int tz = static_cast<int>(i / static_cast<std::size_t>(_tilesX));
+        _openSpace[i] = std::move(built[i].tile.openSpace);
+        AddTile(tx, tz, built[i].tile.ReleaseData(), built[i].tile.size, firstError.empty() ? &firstError : nullptr);
     }
     if (!firstError.empty()) {
         error = firstError;
@@ -115,23 +198,32 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
     return true;
 }
 
-void NavMeshData::BuildTile(int tx, int tz, std::string* error) {
-    if (!_mesh) return;
+std::vector<const NavCarveShape*> NavMeshData::CarvesFor(int tx, int tz) const {
     std::vector<const NavCarveShape*> carves;
     const NavBounds gather = _builder->GatherBounds(tx, tz);
     for (const auto& [key, carve] : _carves) {
         if (carve.grown.Bounds().OverlapsXZ(gather)) carves.push_back(&carve.grown);
     }
+    return carves;
+}
+
+void NavMeshData::BuildTile(int tx, int tz, std::string* error) {
+    if (!_mesh) return;
     const std::size_t index = static_cast<std::size_t>(tz * _tilesX + tx);
-    NavTileData tile = _builder->BuildTile(index < _openSpace.size() ? _openSpace[index].get() : nullptr, carves, tx, tz);
+    NavTileData tile = _builder->BuildTile(index < _openSpace.size() ? _openSpace[index].get() : nullptr,
+                                           CarvesFor(tx, tz), tx, tz);
+    if (!tile.error.empty() && error) *error = tile.error;
+    AddTile(tx, tz, tile.data, tile.size, error);
+}
+
+void NavMeshData::AddTile(int tx, int tz, unsigned char* data, int size, std::string* error) {
     if (const dtTileRef old = _mesh->getTileRefAt(tx, tz, 0)) {
         _mesh->removeTile(old, nullptr, nullptr);
         ++_version;
     }
-    if (!tile.error.empty() && error) *error = tile.error;
-    if (!tile.data) return;
-    if (dtStatusFailed(_mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(tile.data);
+    if (!data) return;
+    if (dtStatusFailed(_mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(data);
         if (error && error->empty()) *error = fmt::format("tile ({}, {}) could not be added", tx, tz);
         return;
     }

@@ -80,7 +80,11 @@ private:
         NavCarveShape grown;  // by the agent radius: what is cut
     };
     void MarkDirty(const NavBounds& bounds);
+    /// The grown carves that reach into a tile, in key order.
+    std::vector<const NavCarveShape*> CarvesFor(int tx, int tz) const;
     void BuildTile(int tx, int tz, std::string* error);
+    /// Puts built data in place of the tile (taking it over; null leaves the tile empty).
+    void AddTile(int tx, int tz, unsigned char* data, int size, std::string* error);
     void Free();
 
     NavBuildSettings _settings;

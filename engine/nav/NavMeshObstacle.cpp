@@ -74,15 +74,18 @@ std::uint64_t NavMeshObstacle::Key() const {
     return (static_cast<std::uint64_t>(id().index) << 32) | id().version;
 }
 
-bool NavMeshObstacle::MovedSinceApplied() const {
+bool NavMeshObstacle::MovedSinceApplied() {
     if (!_registered) return false;
     const Transform& t = transform();
+    if (t.changeStamp() == _seenStamp) return false;
+    _seenStamp = t.changeStamp();
     return Distance(t.position(), _appliedPosition) > _moveThreshold || Angle(t.rotation(), _appliedRotation) > 1.0f ||
            Distance(t.lossyScale(), _appliedScale) > 1e-3f;
 }
 
 void NavMeshObstacle::NoteApplied() {
     const Transform& t = transform();
+    _seenStamp = t.changeStamp();
     _appliedPosition = t.position();
     _appliedRotation = t.rotation();
     _appliedScale = t.lossyScale();

@@ -61,7 +61,7 @@ private:
     /// Tells the surfaces about a change (when enabled).
     void Changed();
     /// True when the object moved, turned or scaled enough since the last cut.
-    bool MovedSinceApplied() const;
+    bool MovedSinceApplied();
     void NoteApplied();
 
     Shape _shape = Shape::Box;
@@ -76,6 +76,8 @@ private:
     Vector3 _appliedPosition{0.0f};
     Quaternion _appliedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _appliedScale{1.0f};
+    // The transform's change stamp when the pose was last looked at: until it moves nothing is compared.
+    std::uint64_t _seenStamp = 0;
 };
 
 template <>

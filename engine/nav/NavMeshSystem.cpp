@@ -69,17 +69,23 @@ void NavMeshSystem::RunPhase(FramePhase phase, Scene& scene) {
     if (phase != FramePhase::AfterUpdate) return;
     const float dt = scene.time().deltaTime;
 
-    for (NavMeshObstacle* obstacle : std::vector<NavMeshObstacle*>(_obstacles)) {
+    // Snapshots in kept buffers: what these calls add or remove is seen next frame, and a frame allocates
+    // nothing once the buffers are large enough.
+    _obstacleSnapshot.assign(_obstacles.begin(), _obstacles.end());
+    for (NavMeshObstacle* obstacle : _obstacleSnapshot) {
         if (obstacle->MovedSinceApplied()) {
             obstacle->NoteApplied();
             ObstacleChanged(*obstacle);
         }
     }
-    for (NavMeshSurface* surface : std::vector<NavMeshSurface*>(_surfaces)) surface->EnsureUpToDate();
-    for (NavMeshAgent* agent : std::vector<NavMeshAgent*>(_agents)) {
+    _surfaceSnapshot.assign(_surfaces.begin(), _surfaces.end());
+    for (NavMeshSurface* surface : _surfaceSnapshot) surface->EnsureUpToDate();
+    _agentSnapshot.assign(_agents.begin(), _agents.end());
+    for (NavMeshAgent* agent : _agentSnapshot) {
         if (!agent->surface() && agent->isActiveAndEnabled()) agent->TryPlace();
     }
-    for (NavMeshSurface* surface : std::vector<NavMeshSurface*>(_surfaces)) surface->StepAgents(dt);
+    _surfaceSnapshot.assign(_surfaces.begin(), _surfaces.end());
+    for (NavMeshSurface* surface : _surfaceSnapshot) surface->StepAgents(dt);
 }
 
 }  // namespace ik

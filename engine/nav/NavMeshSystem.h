@@ -56,6 +56,9 @@ private:
     std::vector<NavMeshSurface*> _surfaces;
     std::vector<NavMeshAgent*> _agents;
     std::vector<NavMeshObstacle*> _obstacles;
+    std::vector<NavMeshSurface*> _surfaceSnapshot;
+    std::vector<NavMeshAgent*> _agentSnapshot;
+    std::vector<NavMeshObstacle*> _obstacleSnapshot;
     bool _debugView = false;
 };
 

@@ -1,10 +1,25 @@
 #include "engine/scene/Component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
+#include "engine/scene/ComponentCast.h"
+
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Revision.h"
 #include "engine/scene/Scene.h"
 
 namespace ik {
+
+std::uint32_t detail::ComponentKindOf(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, std::uint32_t> kinds;
+    std::lock_guard lock(mutex);
+    auto [it, added] = kinds.try_emplace(type, static_cast<std::uint32_t>(kinds.size() + 1));
+    return it->second;
+}
 
 Transform& Component::transform() const { return _gameObject->transform(); }
 
@@ -24,6 +39,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    Revision::BumpStructure();
     Scene* s = scene();
     if (!s || s->constructing() || !_gameObject->activeInHierarchy() || IsMarkedForDestruction()) return;
     if (enabled) {

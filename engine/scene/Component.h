@@ -2,6 +2,7 @@
 // A component: behaviour attached to a scene object. The scene calls its lifecycle operations in the order
 // of the frame (see Scene::Step): Awake and OnEnable at creation, Start before its first Update, Update,
 // LateUpdate, FixedUpdate at each fixed step, OnDisable and OnDestroy at the end.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,7 +82,10 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    template <class T>
+    friend T* ComponentCast(Component* c);
     GameObject* _gameObject = nullptr;
+    std::uint32_t _kind = 0;  // the class's small number for ComponentCast, 0 until first cast
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

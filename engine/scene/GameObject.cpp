@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/scene/Revision.h"
 #include "engine/scene/Scene.h"
 
 namespace ik {
@@ -25,6 +26,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._gameObject = this;
     _components.push_back(std::move(component));
+    Revision::BumpStructure();
     if (_scene) {
         _scene->RegisterComponent(c);
         if (!_scene->constructing() && _activeInHierarchy && !IsMarkedForDestruction()) _scene->AwakeComponent(c);
@@ -35,6 +37,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
+    Revision::BumpStructure();
     RefreshActiveInHierarchy();
 }
 

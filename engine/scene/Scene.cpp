@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Revision.h"
 
 namespace ik {
 namespace {
@@ -41,6 +42,7 @@ GameObject& Scene::CreateObject(std::string objectName, Transform* parent) {
     ref._sceneIndex = _objects.size();
     _objects.push_back(std::move(object));
     _roots.push_back(&ref.transform());
+    Revision::BumpStructure();
     if (parent) ref.transform().SetParent(parent, false);
     return ref;
 }
@@ -192,6 +194,7 @@ void Scene::Destroy(EngineObject* object, float delay) {
         _delayedDestroy.push_back({_time.time + delay, object->id()});
         return;
     }
+    Revision::BumpStructure();  // marked objects and components drop out of look-ups at once
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         if (go->scene() != this) return;
         std::function<void(GameObject&)> mark = [&](GameObject& o) {
@@ -286,6 +289,7 @@ void Scene::DestroyNow(GameObject& object) {
     };
     collect(object);
     object.transform().DetachFromParent();
+    Revision::BumpStructure();
     for (GameObject* o : doomed) {
         for (const auto& c : o->components()) {
             if (c->_sceneIndex < _components.size() && _components[c->_sceneIndex] == c.get())
@@ -314,6 +318,7 @@ void Scene::DestroyComponentNow(Component& c) {
     }
     if (c._awoken) c.OnDestroy();
     if (c._sceneIndex < _components.size() && _components[c._sceneIndex] == &c) _components[c._sceneIndex] = nullptr;
+    Revision::BumpStructure();
     auto& list = owner._components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);

@@ -71,7 +71,7 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : _components) {
             if (!c || c->IsMarkedForDestruction()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) {
+            if (auto* t = ComponentCast<T>(c)) {
                 if (includeInactive || t->isActiveAndEnabled()) return t;
             }
         }
@@ -83,7 +83,7 @@ public:
         std::vector<T*> out;
         for (Component* c : _components) {
             if (!c || c->IsMarkedForDestruction()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) {
+            if (auto* t = ComponentCast<T>(c)) {
                 if (includeInactive || t->isActiveAndEnabled()) out.push_back(t);
             }
         }

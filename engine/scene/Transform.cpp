@@ -1,29 +1,83 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Revision.h"
 #include "engine/scene/Scene.h"
 
 namespace ik {
 
-Vector3 Transform::position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+namespace {
+std::uint64_t g_nextChangeStamp = 1;
+
+// Exactly the same numbers, bit for bit (a -0 is a change from 0, and a NaN is never "the same").
+template <class V>
+bool Same(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0 && a == b;
+}
+}  // namespace
+
+void Transform::MarkWorldDirty() {
+    if (_worldDirty) return;
+    _worldDirty = true;
+    _matrixDirty = true;
+    _changeStamp = g_nextChangeStamp++;
+    for (Transform* child : _children) child->MarkWorldDirty();
 }
 
-void Transform::SetPosition(const Vector3& p) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+void Transform::LocalChanged() {
+    if (_watched) Revision::BumpStructure();
+    if (_worldDirty) {
+        // Already dirty below too; the stamp still moves, as this one's pose changed again.
+        _changeStamp = g_nextChangeStamp++;
+        return;
+    }
+    MarkWorldDirty();
 }
 
-Quaternion Transform::rotation() const {
-    return _parent ? glm::normalize(_parent->rotation() * _localRotation) : _localRotation;
+// The same sums as walking the parent chain on every call, so the cached pose is exactly what that walk gave.
+// The parent is brought up to date first: a clean transform never sits below a dirty one.
+void Transform::RefreshWorld() const {
+    if (_parent) {
+        if (_parent->_worldDirty) _parent->RefreshWorld();
+        _worldPosition = _parent->TransformPoint(_localPosition);
+        _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
+        _worldScale = _parent->_worldScale * _localScale;
+    } else {
+        _worldPosition = _localPosition;
+        _worldRotation = _localRotation;
+        _worldScale = _localScale;
+    }
+    _worldDirty = false;
 }
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    if (Same(p, _localPosition)) return;
+    _localPosition = p;
+    LocalChanged();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) { SetLocalRotationExactly(glm::normalize(q)); }
+
+void Transform::SetLocalRotationExactly(const Quaternion& q) {
+    if (Same(q, _localRotation)) return;
+    _localRotation = q;
+    LocalChanged();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+    if (Same(s, _localScale)) return;
+    _localScale = s;
+    LocalChanged();
+}
+
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(const Quaternion& q) {
-    _localRotation = _parent ? glm::normalize(Inverse(_parent->rotation()) * q) : glm::normalize(q);
+    SetLocalRotationExactly(_parent ? glm::normalize(Inverse(_parent->rotation()) * q) : glm::normalize(q));
 }
-
-Vector3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * _localScale : _localScale; }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     Vector3 direction = worldPoint - position();
@@ -31,8 +85,13 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = TRS(_localPosition, _localRotation, _localScale);
-    return _parent ? _parent->localToWorldMatrix() * local : local;
+    if (_worldDirty) RefreshWorld();
+    if (_matrixDirty) {
+        Matrix4x4 local = TRS(_localPosition, _localRotation, _localScale);
+        _worldMatrix = _parent ? _parent->localToWorldMatrix() * local : local;
+        _matrixDirty = false;
+    }
+    return _worldMatrix;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -62,6 +121,9 @@ void Transform::DetachFromParent() {
     }
     if (siblings) std::erase(*siblings, this);
     _parent = nullptr;
+    Revision::BumpStructure();
+    _worldDirty = false;  // marked below even when it was dirty, so that the stamp moves
+    MarkWorldDirty();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -83,8 +145,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(worldRotation);
         Vector3 parentScale = newParent ? newParent->lossyScale() : vec3::one;
         auto safeDivide = [](float v, float s) { return s != 0.0f ? v / s : v; };
-        _localScale = {safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
-                       safeDivide(worldScale.z, parentScale.z)};
+        SetLocalScale({safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
+                       safeDivide(worldScale.z, parentScale.z)});
     }
     gameObject().RefreshActiveInHierarchy();
 }
@@ -121,6 +183,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(*siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings->size()));
     siblings->insert(siblings->begin() + index, this);
+    Revision::BumpStructure();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

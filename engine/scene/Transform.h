@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent; the hierarchy of children in order.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,25 +13,34 @@ namespace ik {
 class Transform final : public Component {
 public:
     /// World position.
-    Vector3 position() const;
+    Vector3 position() const {
+        if (_worldDirty) RefreshWorld();
+        return _worldPosition;
+    }
     void SetPosition(const Vector3& p);
     /// World rotation.
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (_worldDirty) RefreshWorld();
+        return _worldRotation;
+    }
     void SetRotation(const Quaternion& q);
     /// World rotation as Euler angles in [0, 360).
     Vector3 eulerAngles() const { return EulerAngles(rotation()); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Euler(e)); }
 
     const Vector3& localPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    void SetLocalPosition(const Vector3& p);
     const Quaternion& localRotation() const { return _localRotation; }
-    void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
+    void SetLocalRotation(const Quaternion& q);
     Vector3 localEulerAngles() const { return EulerAngles(_localRotation); }
-    void SetLocalEulerAngles(const Vector3& e) { _localRotation = Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotationExactly(Euler(e)); }
     const Vector3& localScale() const { return _localScale; }
-    void SetLocalScale(const Vector3& s) { _localScale = s; }
+    void SetLocalScale(const Vector3& s);
     /// World scale, ignoring skew from rotated, non-uniformly scaled parents.
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        if (_worldDirty) RefreshWorld();
+        return _worldScale;
+    }
 
     /// Local axes in world space.
     Vector3 forward() const { return rotation() * vec3::forward; }
@@ -43,7 +53,14 @@ public:
     /// Moves by a world-space offset.
     void Translate(const Vector3& offset) { SetPosition(position() + offset); }
     /// Rotates by Euler angles about the local axes.
-    void Rotate(const Vector3& euler) { _localRotation = glm::normalize(_localRotation * Euler(euler)); }
+    void Rotate(const Vector3& euler) { SetLocalRotationExactly(glm::normalize(_localRotation * Euler(euler))); }
+
+    /// A number that changes whenever the world position, rotation or scale may have changed (this transform,
+    /// an ancestor or the parent moved). Compare it with a number kept earlier to learn of a move without
+    /// reading the pose.
+    std::uint64_t changeStamp() const { return _changeStamp; }
+    /// Local moves of this transform also move Revision::structure() (interface rectangles watch theirs).
+    void SetWatched(bool watched) { _watched = watched; }
 
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -80,12 +97,27 @@ private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
+    /// The local pose changed: this transform and everything below it must recompute its world pose.
+    void LocalChanged();
+    void MarkWorldDirty();
+    void RefreshWorld() const;
+    void SetLocalRotationExactly(const Quaternion& q);
 
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation = QuaternionIdentity();
     Vector3 _localScale{1.0f};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    // The world pose, kept until this transform or an ancestor changes. Whenever one is dirty all below it
+    // are too, so marking stops at the first transform that is already dirty.
+    mutable Vector3 _worldPosition{0.0f};
+    mutable Quaternion _worldRotation = QuaternionIdentity();
+    mutable Vector3 _worldScale{1.0f};
+    mutable Matrix4x4 _worldMatrix{1.0f};
+    mutable bool _worldDirty = true;
+    mutable bool _matrixDirty = true;
+    bool _watched = false;
+    std::uint64_t _changeStamp = 0;
 };
 
 }  // namespace ik

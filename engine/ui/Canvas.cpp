@@ -6,10 +6,12 @@
 
 #include "engine/graphics/Screen.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Revision.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
 
 namespace ik {
 namespace {
@@ -49,10 +51,13 @@ Camera* Canvas::eventCamera() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (Transform* t = transform().parent(); t; t = t->parent()) {
-        if (t->gameObject().GetComponent<Canvas>()) return false;
+    if (_rootSeenAt == Revision::structure()) return _isRoot;
+    _isRoot = true;
+    for (Transform* t = transform().parent(); t && _isRoot; t = t->parent()) {
+        if (t->gameObject().GetComponent<Canvas>()) _isRoot = false;
     }
-    return true;
+    _rootSeenAt = Revision::structure();
+    return _isRoot;
 }
 
 Canvas& Canvas::rootCanvas() {
@@ -144,6 +149,7 @@ void Canvas::Awake() {
 // transform had it.
 void Canvas::SetRenderMode(CanvasRenderMode mode) {
     _renderMode = mode;
+    UiLayout::MarkDirty();
     if (mode == CanvasRenderMode::WorldSpace && _placed) {
         transform().SetLocalPosition(_unplacedPosition);
         transform().SetLocalRotation(_unplacedRotation);

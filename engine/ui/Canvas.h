@@ -7,6 +7,8 @@
 // With ScaleWithScreenSize the scale factor follows the screen: the reference resolution is fitted to the
 // screen's width (matchWidthOrHeight 0), height (1) or a blend in between, so a layout made for one phone
 // keeps its proportions on another.
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/graphics/Camera.h"
@@ -102,6 +104,12 @@ class Canvas : public Component {
     static void Declare(Declaration<Canvas>& d);
 
   private:
+    friend class UiLayout;
+    /// The revisions a layout pass of this canvas saw (structure, rectangle geometry, content).
+    using LayoutKey = std::array<std::uint64_t, 3>;
+    LayoutKey _laidOutAt{};
+    mutable bool _isRoot = true;
+    mutable std::uint64_t _rootSeenAt = 0;
     CanvasRenderMode _renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int _sortingOrder = 0;
     Ref<Camera> _worldCamera;

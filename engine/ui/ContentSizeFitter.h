@@ -3,6 +3,7 @@
 // preferred and a minimum size; each axis can follow one of them or be left alone.
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
+#include "engine/ui/UiLayout.h"
 
 namespace ik {
 
@@ -13,9 +14,15 @@ class ContentSizeFitter : public Component {
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
     FitMode horizontalFit() const { return _horizontalFit; }
-    void SetHorizontalFit(FitMode m) { _horizontalFit = m; }
+    void SetHorizontalFit(FitMode m) {
+        _horizontalFit = m;
+        UiLayout::MarkDirty();
+    }
     FitMode verticalFit() const { return _verticalFit; }
-    void SetVerticalFit(FitMode m) { _verticalFit = m; }
+    void SetVerticalFit(FitMode m) {
+        _verticalFit = m;
+        UiLayout::MarkDirty();
+    }
 
     /// The content's preferred size (0 where there is no content).
     Vector2 ContentPreferredSize() const;

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/input/Input.h"
+#include "engine/scene/ComponentCast.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -19,7 +20,7 @@ GameObject* FindHandlerObject(GameObject* start, unsigned event) {
          o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
         for (const auto& c : o->components()) {
             if (c->IsMarkedForDestruction() || !c->isActiveAndEnabled()) continue;
-            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->HandledPointerEvents() & event))
+            if (auto* h = ComponentCast<PointerHandler>(c.get()); h && (h->HandledPointerEvents() & event))
                 return o;
         }
     }
@@ -32,13 +33,13 @@ void Send(GameObject* o, unsigned event, F&& call) {
     if (!o) return;
     std::vector<Ref<Component>> targets;
     for (const auto& c : o->components()) {
-        if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->HandledPointerEvents() & event))
+        if (auto* h = ComponentCast<PointerHandler>(c.get()); h && (h->HandledPointerEvents() & event))
             targets.emplace_back(c.get());
     }
     for (const auto& ref : targets) {
         Component* c = ref.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        call(*dynamic_cast<PointerHandler*>(c));
+        call(*ComponentCast<PointerHandler>(c));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
 
 namespace ik {
 
@@ -29,21 +30,45 @@ class GridLayoutGroup : public Component {
     };
 
     const Vector2& cellSize() const { return _cellSize; }
-    void SetCellSize(const Vector2& s) { _cellSize = s; }
+    void SetCellSize(const Vector2& s) {
+        _cellSize = s;
+        UiLayout::MarkDirty();
+    }
     const Vector2& spacing() const { return _spacing; }
-    void SetSpacing(const Vector2& s) { _spacing = s; }
+    void SetSpacing(const Vector2& s) {
+        _spacing = s;
+        UiLayout::MarkDirty();
+    }
     const Padding& padding() const { return _padding; }
-    void SetPadding(const Padding& p) { _padding = p; }
+    void SetPadding(const Padding& p) {
+        _padding = p;
+        UiLayout::MarkDirty();
+    }
     Corner startCorner() const { return _startCorner; }
-    void SetStartCorner(Corner c) { _startCorner = c; }
+    void SetStartCorner(Corner c) {
+        _startCorner = c;
+        UiLayout::MarkDirty();
+    }
     Axis startAxis() const { return _startAxis; }
-    void SetStartAxis(Axis a) { _startAxis = a; }
+    void SetStartAxis(Axis a) {
+        _startAxis = a;
+        UiLayout::MarkDirty();
+    }
     TextAnchor childAlignment() const { return _childAlignment; }
-    void SetChildAlignment(TextAnchor a) { _childAlignment = a; }
+    void SetChildAlignment(TextAnchor a) {
+        _childAlignment = a;
+        UiLayout::MarkDirty();
+    }
     Constraint constraint() const { return _constraint; }
-    void SetConstraint(Constraint c) { _constraint = c; }
+    void SetConstraint(Constraint c) {
+        _constraint = c;
+        UiLayout::MarkDirty();
+    }
     int constraintCount() const { return _constraintCount; }
-    void SetConstraintCount(int n) { _constraintCount = n < 1 ? 1 : n; }
+    void SetConstraintCount(int n) {
+        _constraintCount = n < 1 ? 1 : n;
+        UiLayout::MarkDirty();
+    }
 
     /// The rectangles it arranges: the active children that have one, in order.
     std::vector<RectTransform*> Children() const;

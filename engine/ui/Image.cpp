@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
 
 namespace ik {
 namespace {
@@ -73,11 +74,13 @@ Sprite* Image::sprite() const {
 void Image::SetSprite(Sprite* s) {
     _ownedSprite.reset();
     _sprite = s;
+    UiLayout::MarkDirty();
 }
 
 void Image::SetSprite(std::shared_ptr<Sprite> s) {
     _sprite = s.get();
     _ownedSprite = std::move(s);
+    UiLayout::MarkDirty();
 }
 
 Vector2 Image::nativeSize() const {

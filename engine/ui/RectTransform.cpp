@@ -13,9 +13,13 @@ ObjectId ParentId(const Transform& t) {
 }
 }  // namespace
 
-RectTransform* RectTransform::parentRect() const {
+// A rectangle under another one is placed from the anchored position, so a move made through its transform
+// must reach the layout pass; one at the top is placed by its transform alone.
+void RectTransform::FindParentRect() const {
     Transform* p = transform().parent();
-    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    _parentRect = p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    _parentSeenAt = Revision::structure();
+    transform().SetWatched(_parentRect != nullptr);
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -30,8 +34,12 @@ Vector2 RectTransform::AnchorReference() const {
 
 Vector2 RectTransform::size() const {
     const RectTransform* parent = parentRect();
+    if (_sizeSeenAt == Revision::structure() && _sizeGeometryAt == _geometryRevision) return _size;
     const Vector2 parentSize = parent ? parent->size() : Vector2(0.0f);
-    return (_anchorMax - _anchorMin) * parentSize + _sizeDelta;
+    _size = (_anchorMax - _anchorMin) * parentSize + _sizeDelta;
+    _sizeSeenAt = Revision::structure();
+    _sizeGeometryAt = _geometryRevision;
+    return _size;
 }
 
 Rect RectTransform::rect() const {
@@ -101,6 +109,7 @@ void RectTransform::Change(F&& mutate) {
         if (RectTransform* r = child->gameObject().GetComponent<RectTransform>()) r->Adopt();
     }
     mutate();
+    ++_geometryRevision;
     PlaceTree();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Maths.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
+#include "engine/scene/Revision.h"
 #include "engine/ui/Rect.h"
 
 namespace ik {
@@ -54,8 +55,13 @@ class RectTransform : public Component {
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     /// The corners in world space: lower-left, upper-left, upper-right, lower-right.
     std::array<Vector3, 4> GetWorldCorners() const;
-    /// The parent object's rectangle, or null.
-    RectTransform* parentRect() const;
+    /// The parent object's rectangle, or null (kept until the scene's shape changes).
+    RectTransform* parentRect() const {
+        if (_parentSeenAt != Revision::structure()) FindParentRect();
+        return _parentRect;
+    }
+    /// Counts changes of any rectangle's anchors, pivot or size delta.
+    static std::uint64_t geometryRevision() { return _geometryRevision; }
 
     /// Picks up moves made through the Transform and places this rectangle and those below it again.
     void Refresh();
@@ -65,6 +71,7 @@ class RectTransform : public Component {
     static void Declare(Declaration<RectTransform>& d);
 
   private:
+    void FindParentRect() const;
     /// The pivot's position in the parent's space when the anchored position is zero.
     Vector2 AnchorReference() const;
     /// Takes over a move made through the Transform since the last placement.
@@ -81,6 +88,13 @@ class RectTransform : public Component {
     Vector2 _pivot{0.5f, 0.5f};
     Vector2 _sizeDelta{100.0f, 100.0f};
     AnchoredPosition _anchored;
+    // Found again when the scene's shape changes; the size again when that or any rectangle's geometry does.
+    mutable RectTransform* _parentRect = nullptr;
+    mutable std::uint64_t _parentSeenAt = 0;
+    mutable Vector2 _size{0.0f};
+    mutable std::uint64_t _sizeSeenAt = 0;
+    mutable std::uint64_t _sizeGeometryAt = 0;
+    static inline std::uint64_t _geometryRevision = 1;
 };
 
 template <>

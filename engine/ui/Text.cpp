@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
 
 namespace ik {
 namespace {
@@ -30,6 +31,7 @@ Vector2 Estimate(std::string_view text, float fontSize) {
 
 void Text::SetMeasurer(Measurer measurer) {
     CurrentMeasurer() = std::move(measurer);
+    UiLayout::MarkDirty();
 }
 
 Vector2 Text::Measure(std::string_view text, float fontSize) {

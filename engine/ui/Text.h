@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiLayout.h"
 
 namespace ik {
 
@@ -37,9 +38,16 @@ class Text : public Graphic {
     using Measurer = std::function<Vector2(std::string_view text, float fontSize)>;
 
     const std::string& text() const { return _text; }
-    void SetText(std::string text) { _text = std::move(text); }
+    void SetText(std::string text) {
+        if (text == _text) return;
+        _text = std::move(text);
+        UiLayout::MarkDirty();
+    }
     float fontSize() const { return _fontSize; }
-    void SetFontSize(float size) { _fontSize = size; }
+    void SetFontSize(float size) {
+        _fontSize = size;
+        UiLayout::MarkDirty();
+    }
     TextAnchor alignment() const { return _alignment; }
     void SetAlignment(TextAnchor a) { _alignment = a; }
 
