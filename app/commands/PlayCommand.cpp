@@ -9,9 +9,11 @@
 #include "app/Command.h"
 #include "app/GameSetup.h"
 #include "engine/input/OnScreenJoystick.h"
+#include "engine/nav/NavBake.h"
 #include "engine/render/PlayLoop.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/DataFolder.h"
 #include "game/InputRecorder.h"
 #include "game/InputScript.h"
 #include "game/autoplay/Autoplayer.h"
@@ -71,6 +73,7 @@ int Play(ik::PlayLoop::Options o, const std::string& record, const std::string& 
         }
         o.afterStep = [recorder](ik::Scene& s) { recorder->Capture(s); };
     }
+    if (const auto folder = ik::DataFolder::Resolve(o.dataDir); !folder.empty()) ik::NavBake::SetFolder(folder / "navcache");
     std::string error;
     const int code = ik::PlayLoop::Run(o, error);
     if (code != 0) ik::app::PrintError(error);

@@ -257,9 +257,16 @@ std::filesystem::path NavBake::FileFor(std::uint64_t key) {
 
 std::optional<NavBakeContents> NavBake::Read(const std::filesystem::path& file, std::uint64_t key, int tilesX,
                                              int tilesZ, std::string& why) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff length = in.tellg();
+    if (length < 0) return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+        why = "unreadable";
+        return std::nullopt;
+    }
     Reader r(bytes.data(), bytes.size());
     char magic[sizeof(kMagic)];
     std::uint32_t format = 0;

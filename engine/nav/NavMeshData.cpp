@@ -72,6 +72,7 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
     _settings = settings;
     _geometry = std::move(geometry);
     _dirtyTiles.clear();
+    _lastBuild = {};
     ++_version;
     const NavBounds& bounds = _geometry.bounds();
     const float tw = _settings.TileWorldSize();
@@ -170,7 +171,10 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
 
     std::string firstError;
     bool allReused = true;
+    _lastBuild = {};
+    _lastBuild.openSpacesBuilt = bake ? 0 : static_cast<int>(count);
     for (const Built& b : built) {
+        ++(b.reused ? _lastBuild.tilesFromBake : _lastBuild.tilesBuilt);
         if (firstError.empty()) firstError = !b.openError.empty() ? b.openError : b.tileError;
         allReused = allReused && b.reused;
     }
@@ -182,7 +186,7 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
         contents.tiles.reserve(count);
         for (Built& b : built) contents.tiles.push_back(std::move(b.tile));
         std::string why;
-        if (!NavBake::Write(NavBake::FileFor(bakeKey), contents, why)) Log::Warning("navigation bake: {}", why);
+        if (!NavBake::Write(NavBake::FileFor(bakeKey), contents, why)) Log::Info("navigation bake not kept: {}", why);
         for (std::size_t i = 0; i < count; ++i) built[i].tile = std::move(contents.tiles[i]);
     }
     for (std::size_t i = 0; i < count; ++i) {

@@ -67,6 +67,13 @@ public:
     /// Tiles that hold polygons, and their polygons.
     int tileCount() const;
     int polygonCount() const;
+    /// What the last Build did: tiles voxelised, tiles whose polygons were made, tiles taken whole from a bake.
+    struct BuildStats {
+        int openSpacesBuilt = 0;
+        int tilesBuilt = 0;
+        int tilesFromBake = 0;
+    };
+    const BuildStats& lastBuild() const { return _lastBuild; }
     /// Counts every tile rebuilt since the first build (tests and benchmarks read it).
     std::uint64_t tileRebuilds() const { return _tileRebuilds; }
     /// Bumped whenever a tile is replaced: polygon references from before may be stale.
@@ -100,6 +107,7 @@ private:
     std::vector<NavOpenSpace> _openSpace;  // per tile, z-major
     std::set<std::pair<int, int>> _dirtyTiles;
     std::uint64_t _tileRebuilds = 0;
+    BuildStats _lastBuild;
     std::uint64_t _version = 0;
 };
 
