@@ -6,6 +6,8 @@
 #include <nettle/pbkdf2.h>
 
 #include <array>
+#include <functional>
+#include <unordered_map>
 
 #include "engine/storage/InvariantText.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -24,13 +26,34 @@ PlayerPrefs& Store() { return PlayerPrefs::Default(); }
 const uint8_t* Bytes(std::string_view text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 
 // The DES key for a pass phrase and salt. False for the few weak keys, which a careful DES implementation
-// refuses; enciphering then fails and leaves the text as it is.
+// refuses; enciphering then fails and leaves the text as it is. The store always uses one pass phrase and
+// one salt, so the last derivation is kept and the next call with the same two copies it.
 bool MakeKey(std::string_view password, const uint8_t* salt, size_t saltSize, des_ctx& ctx) {
-    std::array<uint8_t, DES_KEY_SIZE> key{};
-    pbkdf2_hmac_sha1(password.size(), Bytes(password), SecuredPrefs::Iterations, saltSize, salt, key.size(),
-                     key.data());
-    return des_set_key(&ctx, key.data()) == 1;
+    struct Derived {
+        std::string password;
+        std::string salt;
+        bool usable = false;
+        des_ctx ctx{};
+    };
+    thread_local Derived last;
+    const std::string_view saltText(reinterpret_cast<const char*>(salt), saltSize);
+    if (last.password.empty() || last.password != password || last.salt != saltText) {
+        std::array<uint8_t, DES_KEY_SIZE> key{};
+        pbkdf2_hmac_sha1(password.size(), Bytes(password), SecuredPrefs::Iterations, saltSize, salt, key.size(),
+                         key.data());
+        last.usable = des_set_key(&last.ctx, key.data()) == 1;
+        last.password.assign(password);
+        last.salt.assign(saltText);
+    }
+    ctx = last.ctx;
+    return last.usable;
 }
+
+// Transparent hashing, so that a key given as a view is looked up without making a string of it.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 // Standard Base64 as a strict reader takes it: spaces, tabs and line breaks are skipped; the rest must be
 // whole groups of four from the standard alphabet with "=" only as the final padding.
@@ -109,7 +132,27 @@ std::string ReadUtf8(const uint8_t* bytes, size_t size) {
     return out;
 }
 
-std::string StoredKey(std::string_view key) { return SecuredPrefs::Encrypt(key, Password()); }
+// The stored name of a key. The game uses a few dozen keys over and over, so each name is enciphered once per
+// pass phrase and salt and kept.
+const std::string& StoredKey(std::string_view key) {
+    struct Names {
+        std::string password;
+        std::string salt;
+        bool secure = true;
+        std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> stored;
+    };
+    thread_local Names names;
+    const std::string& password = Password();
+    const std::string& salt = GlobalData::Get().securePrefSalt;
+    if (names.password != password || names.salt != salt || names.secure != SecuredPrefs::useSecure) {
+        names.stored.clear();
+        names.password = password;
+        names.salt = salt;
+        names.secure = SecuredPrefs::useSecure;
+    }
+    if (auto it = names.stored.find(key); it != names.stored.end()) return it->second;
+    return names.stored.emplace(std::string(key), SecuredPrefs::Encrypt(key, password)).first->second;
+}
 
 }  // namespace
 
@@ -120,10 +163,11 @@ std::vector<uint8_t> SecuredPrefs::GetIV() {
 
 std::string SecuredPrefs::Encrypt(std::string_view strPlain, std::string_view password) {
     if (!useSecure) return std::string(strPlain);
-    std::vector<uint8_t> salt = GetIV();
+    const std::string& saltText = GlobalData::Get().securePrefSalt;
+    const std::string_view salt = saltText;
     des_ctx des;
     // A reader takes exactly 15 salt bytes from the front of a record; any other salt could not be read back.
-    if (salt.size() != kSaltSize || !MakeKey(password, salt.data(), salt.size(), des)) {
+    if (salt.size() != kSaltSize || !MakeKey(password, Bytes(salt), salt.size(), des)) {
         return std::string(strPlain);
     }
     // Salt in the clear, then the padded plain text through the cipher into the same buffer.

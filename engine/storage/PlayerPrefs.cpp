@@ -144,13 +144,11 @@ void PlayerPrefs::OpenDatabase(const fs::path& folder) {
 
 PlayerPrefs::~PlayerPrefs() {
     if (_writer.joinable()) {
-        {
-            std::lock_guard lock(_mutex);
-            _stopping = true;
-        }
-        _wake.notify_one();
+        _stopping.store(true);
+        Wake();
         _writer.join();
     }
+    FreeReturned();
     _database.Close();
     EmitDeferredLog();
     std::lock_guard lock(g_openMutex);
@@ -198,72 +196,80 @@ bool PlayerPrefs::HasKey(std::string_view key) const {
     return _entries.find(key) != _entries.end();
 }
 
-// Queues a change for the writer; true when the writer is idle and must be woken. Called with _mutex held.
-bool PlayerPrefs::QueueLocked(Change change) {
-    bool wake = _queue.empty();
+void PlayerPrefs::Wake() {
+    _wakeCount.fetch_add(1);
+    _wakeCount.notify_one();
+}
+
+void PlayerPrefs::HandOver(Change change) {
     change.sequence = ++_queued;
-    _queue.push_back(std::move(change));
+    Node* node = new Node{std::move(change), nullptr};
+    Node* head = _incoming.load(std::memory_order_relaxed);
+    do {
+        node->next = head;
+    } while (!_incoming.compare_exchange_weak(head, node, std::memory_order_release, std::memory_order_relaxed));
     _gameCpu.store(CurrentCpu(), std::memory_order_relaxed);
-    return wake;
+    // Only the first change of a batch finds the list empty; the writer is awake for the others.
+    if (!head) Wake();
+}
+
+void PlayerPrefs::FreeReturned() {
+    if (!_returned.load(std::memory_order_relaxed)) return;
+    Node* node = _returned.exchange(nullptr, std::memory_order_acquire);
+    while (node) delete std::exchange(node, node->next);
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     EmitDeferredLog();
-    bool wake = false;
-    {
-        std::lock_guard lock(_mutex);
-        auto it = _entries.find(key);
-        if (it == _entries.end()) {
-            _entries.emplace(std::string(key), std::string(value));
-        } else if (it->second == value) {
-            return;  // the database already has (or is about to have) this value
-        } else {
-            it->second.assign(value);
-        }
-        if (!_writer.joinable()) return;
-        wake = QueueLocked(Change{Change::Kind::Set, std::string(key), std::string(value)});
+    FreeReturned();
+    std::lock_guard lock(_mutex);
+    auto it = _entries.find(key);
+    if (it == _entries.end()) {
+        _entries.emplace(std::string(key), std::string(value));
+    } else if (it->second == value) {
+        return;  // the database already has (or is about to have) this value
+    } else {
+        it->second.assign(value);
     }
-    if (wake) _wake.notify_one();
+    if (!_writer.joinable()) return;
+    HandOver(Change{Change::Kind::Set, std::string(key), std::string(value)});
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
     EmitDeferredLog();
-    bool wake = false;
-    {
-        std::lock_guard lock(_mutex);
-        auto it = _entries.find(key);
-        if (it == _entries.end()) return;
-        _entries.erase(it);
-        if (!_writer.joinable()) return;
-        wake = QueueLocked(Change{Change::Kind::Delete, std::string(key), {}});
-    }
-    if (wake) _wake.notify_one();
+    FreeReturned();
+    std::lock_guard lock(_mutex);
+    auto it = _entries.find(key);
+    if (it == _entries.end()) return;
+    _entries.erase(it);
+    if (!_writer.joinable()) return;
+    HandOver(Change{Change::Kind::Delete, std::string(key), {}});
 }
 
 void PlayerPrefs::DeleteAll() {
     EmitDeferredLog();
-    bool wake = false;
-    {
-        std::lock_guard lock(_mutex);
-        _entries.clear();
-        if (!_writer.joinable()) return;
-        wake = QueueLocked(Change{Change::Kind::DeleteAll, {}, {}});
-    }
-    if (wake) _wake.notify_one();
+    FreeReturned();
+    std::lock_guard lock(_mutex);
+    _entries.clear();
+    if (!_writer.joinable()) return;
+    HandOver(Change{Change::Kind::DeleteAll, {}, {}});
 }
 
 void PlayerPrefs::Save() {
-    {
-        std::unique_lock lock(_mutex);
-        if (!_writer.joinable()) return;
-        uint64_t target = _queued;
-        if (_committed < target) {
-            ++_flushWaiters;
-            _wake.notify_one();
-            _flushed.wait(lock, [&] { return _committed >= target; });
-            --_flushWaiters;
+    if (_writer.joinable()) {
+        uint64_t target;
+        {
+            std::lock_guard lock(_mutex);
+            target = _queued;
+        }
+        if (_committed.load() < target) {
+            _flushWaiters.fetch_add(1);
+            Wake();
+            for (uint64_t seen = _committed.load(); seen < target; seen = _committed.load()) _committed.wait(seen);
+            _flushWaiters.fetch_sub(1);
         }
     }
+    FreeReturned();
     EmitDeferredLog();
 }
 
@@ -279,32 +285,46 @@ std::vector<std::pair<std::string, std::string>> PlayerPrefs::Entries() const {
 
 void PlayerPrefs::WriterLoop() {
     MarkAsBackgroundThread();
-    std::deque<Change> batch;
-    std::vector<Change> chunk;
     for (;;) {
-        {
-            std::unique_lock lock(_mutex);
-            _wake.wait(lock, [&] { return !_queue.empty() || _stopping; });
-            if (_queue.empty()) return;  // stopping, and everything is committed
-            // One commit for a few milliseconds of changes rather than one for each.
-            _wake.wait_for(lock, _options.gatherTime, [&] { return _stopping || _flushWaiters > 0; });
-            batch.swap(_queue);
+        const uint32_t woken = _wakeCount.load();
+        if (!_incoming.load()) {
+            if (_stopping.load()) return;  // stopping, and everything is committed
+            _wakeCount.wait(woken);
+            continue;
+        }
+        // One commit for a few milliseconds of changes rather than one for each.
+        const auto until = std::chrono::steady_clock::now() + _options.gatherTime;
+        while (!_stopping.load() && _flushWaiters.load() == 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                std::chrono::milliseconds(1), until - std::chrono::steady_clock::now()));
+        }
+        Node* taken = _incoming.exchange(nullptr, std::memory_order_acquire);
+        // The list is newest first: turn it round into the order the changes were made.
+        Node* oldest = nullptr;
+        while (taken) {
+            Node* next = taken->next;
+            taken->next = oldest;
+            oldest = taken;
+            taken = next;
+        }
+        _batch.clear();
+        Node* last = nullptr;
+        for (Node* n = oldest; n; n = n->next) {
+            _batch.push_back(&n->change);
+            last = n;
         }
         // Each transaction holds one stretch of consecutive changes, so after a crash the database shows the
-        // store as it was at some moment, never a mix. The stretch is dropped from the batch before the next
-        // one starts, so its memory goes back a little at a time.
-        while (!batch.empty()) {
+        // store as it was at some moment, never a mix.
+        for (size_t begin = 0; begin < _batch.size();) {
             int gameCpu = _gameCpu.load(std::memory_order_relaxed);
             if (gameCpu >= 0 && (gameCpu == CurrentCpu() || (_avoidedCpu >= 0 && _avoidedCpu != gameCpu))) {
                 AvoidCpu(gameCpu);
                 _avoidedCpu = gameCpu;
             }
-            size_t count = std::min(batch.size(), _options.changesPerTransaction);
-            uint64_t last = batch[count - 1].sequence;
-            Coalesce(batch, 0, count, chunk);
-            batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(count));
+            const size_t end = std::min(_batch.size(), begin + _options.changesPerTransaction);
+            Coalesce(_batch, begin, end, _chunk);
             std::string error;
-            if (_database.Commit(chunk, error)) {
+            if (_database.Commit(std::span<const Change* const>(_chunk), error)) {
                 if (_failedCommits > 0) {
                     DeferLog(fmt::format("commits to {} succeed again after {} failed", _path.string(),
                                          _failedCommits));
@@ -312,15 +332,19 @@ void PlayerPrefs::WriterLoop() {
                 }
             } else if (_failedCommits++ == 0) {
                 // The values stay in memory and the next change of each key writes it again.
-                DeferLog(fmt::format("cannot commit {} changes to {}: {}", chunk.size(), _path.string(), error));
+                DeferLog(fmt::format("cannot commit {} changes to {}: {}", _chunk.size(), _path.string(), error));
             }
-            chunk.clear();
-            {
-                std::lock_guard lock(_mutex);
-                _committed = last;
-            }
-            _flushed.notify_all();
+            _committed.store(_batch[end - 1]->sequence);
+            _committed.notify_all();
+            begin = end;
         }
+        _batch.clear();
+        _chunk.clear();
+        // The game thread made these changes, so it frees them too.
+        Node* head = _returned.load(std::memory_order_relaxed);
+        do {
+            last->next = head;
+        } while (!_returned.compare_exchange_weak(head, oldest, std::memory_order_release, std::memory_order_relaxed));
         CheckpointIfDue();
     }
 }
@@ -330,10 +354,7 @@ void PlayerPrefs::WriterLoop() {
 void PlayerPrefs::CheckpointIfDue() {
     int pages = _database.WalPages();
     if (pages < _options.checkpointPages) return;
-    if (pages < _options.forcedCheckpointPages) {
-        std::lock_guard lock(_mutex);
-        if (!_queue.empty()) return;
-    }
+    if (pages < _options.forcedCheckpointPages && _incoming.load()) return;
     std::string error;
     if (_database.Checkpoint(error)) {
         _failedCheckpoints = 0;
@@ -344,20 +365,20 @@ void PlayerPrefs::CheckpointIfDue() {
 
 // Keeps only what a stretch of changes leaves behind: the last DeleteAll, then the last change of each key
 // after it, in their original order.
-void PlayerPrefs::Coalesce(std::deque<Change>& changes, size_t begin, size_t end, std::vector<Change>& out) {
+void PlayerPrefs::Coalesce(const std::vector<const Change*>& changes, size_t begin, size_t end,
+                           std::vector<const Change*>& out) {
     out.clear();
     _kept.clear();
     _seen.clear();
     for (size_t i = end; i-- > begin;) {
-        if (changes[i].kind == Change::Kind::DeleteAll) {
+        if (changes[i]->kind == Change::Kind::DeleteAll) {
             _kept.push_back(i);
             break;
         }
-        if (_seen.insert(changes[i].key).second) _kept.push_back(i);
+        if (_seen.insert(changes[i]->key).second) _kept.push_back(i);
     }
-    // The views in _seen point into `changes`; they must go before anything is moved out of it.
     _seen.clear();
-    for (size_t k = _kept.size(); k-- > 0;) out.push_back(std::move(changes[_kept[k]]));
+    for (size_t k = _kept.size(); k-- > 0;) out.push_back(changes[_kept[k]]);
 }
 
 void PlayerPrefs::Log(std::string_view text) const {
@@ -371,7 +392,7 @@ void PlayerPrefs::Log(std::string_view text) const {
 
 // Log sinks belong to the game thread, so the writer leaves its lines here for the next call from there.
 void PlayerPrefs::DeferLog(std::string text) {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(_logMutex);
     _deferredLog.push_back(std::move(text));
     _hasDeferredLog.store(true, std::memory_order_release);
 }
@@ -380,7 +401,7 @@ void PlayerPrefs::EmitDeferredLog() {
     if (!_hasDeferredLog.load(std::memory_order_acquire)) return;
     std::vector<std::string> lines;
     {
-        std::lock_guard lock(_mutex);
+        std::lock_guard lock(_logMutex);
         lines.swap(_deferredLog);
         _hasDeferredLog.store(false, std::memory_order_relaxed);
     }

@@ -2,9 +2,13 @@
 // The device's player-preference storage: a flat, persistent string-to-string store.
 //
 // Reads are served from an in-memory copy loaded when the store opens. Writes update that copy at once and are
-// queued for a writer thread that owns the store's one SQLite connection and commits them in small
+// handed to a writer thread that owns the store's one SQLite connection and commits them in small
 // transactions, so the game thread never waits on the disk (a WAL checkpoint can hold a commit for most of a
-// frame). Save waits until everything queued so far is committed.
+// frame). Save waits until everything handed over so far is committed.
+//
+// The hand-off takes no lock: a change is pushed onto a lock-free list that the writer takes whole, and the
+// writer gives the changes it committed back on a second list, from which the game thread frees them. So a set
+// never waits for the writer, and every string is freed by the thread that made it.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -113,14 +117,24 @@ public:
 
 private:
     using Change = PrefsDatabase::Change;
+    /// A change on its way to the writer and back.
+    struct Node {
+        Change change;
+        Node* next = nullptr;
+    };
 
     PlayerPrefs(std::filesystem::path path, Options options);
 
     void OpenDatabase(const std::filesystem::path& folder);
-    bool QueueLocked(Change change);
+    /// Hands a change to the writer. Called with _mutex held, so sequence numbers follow the list's order.
+    void HandOver(Change change);
+    /// Frees the changes the writer has given back.
+    void FreeReturned();
+    void Wake();
     void WriterLoop();
     void CheckpointIfDue();
-    void Coalesce(std::deque<Change>& changes, size_t begin, size_t end, std::vector<Change>& out);
+    void Coalesce(const std::vector<const Change*>& changes, size_t begin, size_t end,
+                  std::vector<const Change*>& out);
     void Log(std::string_view text) const;
     void DeferLog(std::string text);
     void EmitDeferredLog();
@@ -129,17 +143,17 @@ private:
     Options _options;
     OpenState _state = OpenState::MemoryOnly;
 
-    mutable std::mutex _mutex;            // guards everything below up to the writer-only fields
+    mutable std::mutex _mutex;            // guards the copy and the numbering; the writer never takes it
     PrefsDatabase::EntryMap _entries;     // the in-memory copy every read comes from
-    std::deque<Change> _queue;            // changes not yet taken by the writer (a deque: growing it never
-                                          // moves what is queued, so no set pays for a big copy)
-    uint64_t _queued = 0;                 // sequence number of the last queued change
-    uint64_t _committed = 0;              // sequence number of the last change the writer finished
-    bool _stopping = false;
-    int _flushWaiters = 0;                // Save calls waiting: the writer stops gathering for them
-    std::condition_variable _wake;        // the writer waits here for changes
-    std::condition_variable _flushed;     // Save waits here for the writer
-    std::vector<std::string> _deferredLog;  // lines the writer left for the game thread
+    uint64_t _queued = 0;                 // sequence number of the last change handed over
+    std::atomic<Node*> _incoming{nullptr};   // handed over, not yet taken by the writer (newest first)
+    std::atomic<Node*> _returned{nullptr};   // committed, waiting for the game thread to free them
+    std::atomic<uint64_t> _committed{0};     // sequence number of the last change the writer finished
+    std::atomic<uint32_t> _wakeCount{0};     // moved to wake the writer, which waits on it
+    std::atomic<bool> _stopping{false};
+    std::atomic<int> _flushWaiters{0};       // Save calls waiting: the writer stops gathering for them
+    std::mutex _logMutex;                    // guards _deferredLog only
+    std::vector<std::string> _deferredLog;   // lines the writer left for the game thread
     std::atomic<bool> _hasDeferredLog{false};
 
     std::atomic<int> _gameCpu{-1};        // the processor the store's user last ran on
@@ -149,6 +163,8 @@ private:
     PrefsDatabase _database;
     std::unordered_set<std::string_view> _seen;
     std::vector<size_t> _kept;
+    std::vector<const Change*> _batch;
+    std::vector<const Change*> _chunk;
     size_t _failedCommits = 0;
     size_t _failedCheckpoints = 0;
     std::thread _writer;

@@ -307,12 +307,20 @@ bool PrefsDatabase::Run(sqlite3_stmt* statement, std::string& error) {
 }
 
 bool PrefsDatabase::Commit(std::span<const Change> changes, std::string& error) {
+    std::vector<const Change*> pointers;
+    pointers.reserve(changes.size());
+    for (const Change& change : changes) pointers.push_back(&change);
+    return Commit(std::span<const Change* const>(pointers), error);
+}
+
+bool PrefsDatabase::Commit(std::span<const Change* const> changes, std::string& error) {
     if (!_db) {
         error = "the database is not open";
         return false;
     }
     if (!Run(_begin, error)) return false;
-    for (const Change& change : changes) {
+    for (const Change* pointer : changes) {
+        const Change& change = *pointer;
         bool ok = true;
         switch (change.kind) {
             case Change::Kind::Set:

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,6 +76,8 @@ public:
 
     /// Applies `changes` in order in one transaction; on failure rolls back and returns false with `error`.
     bool Commit(std::span<const Change> changes, std::string& error);
+    /// The same for changes held elsewhere (the writer commits them where the game thread made them).
+    bool Commit(std::span<const Change* const> changes, std::string& error);
 
     /// Copies the committed changes from the WAL into the database file, with the file syncs that make the
     /// copy safe against a power cut; the WAL then starts again from its beginning. False with `error`.
