@@ -96,7 +96,13 @@ void Stair::OnTriggerEnter(Collider& other) {
 }
 
 void Stair::OnTriggerStay(Collider& other) {
-    if (Player* hero = HeroOf(other)) PurchaseStairs(hero);
+    Player* hero = HeroOf(other);
+    if (!hero) return;
+    if (_refusedAtIron >= 0 && !_purchase.isUnlocked) {
+        const Economy* game = Economy::Current();
+        if (game && game->GetCurrentIron() == _refusedAtIron) return;
+    }
+    PurchaseStairs(hero);
 }
 
 void Stair::OnTriggerExit(Collider& other) {
@@ -106,7 +112,13 @@ void Stair::OnTriggerExit(Collider& other) {
 
 // ---- paying -------------------------------------------------------------------------------------------------
 
-void Stair::PurchaseStairs(Player* player) { StartRoutine(PayIn(Ref<Stair>(this), Ref<Player>(player))); }
+// The payment takes its iron before its first wait, so a record that did not move paid nothing.
+void Stair::PurchaseStairs(Player* player) {
+    const int32_t paidBefore = _purchase.paid;
+    StartRoutine(PayIn(Ref<Stair>(this), Ref<Player>(player)));
+    const Economy* game = Economy::Current();
+    _refusedAtIron = game && !_purchase.isUnlocked && _purchase.paid == paidBefore ? game->GetCurrentIron() : -1;
+}
 
 void Stair::AddPaid(int32_t amount) { _purchase.paid += amount; }
 

@@ -115,6 +115,9 @@ private:
     Ref<Text> _priceText;
     Ref<Image> _fillImage;
     float _stairTimer = 0.0f;
+    // The hero's iron when a payment last found nothing to take (-1: none refused). Standing on with the same
+    // iron cannot pay either, so the staircase waits for the iron to change or for the hero to come back.
+    int32_t _refusedAtIron = -1;
 };
 
 }  // namespace ik

@@ -1,15 +1,13 @@
 // One busy frame of level 1: all three towers unlocked from a prepared save, at least 40 enemies climbing and
 // hunting, the three mounted guns manned and firing, and the hero shooting on the start tower. Between timed
 // frames the enemies, the trays and the hero's health are topped up so the fight never thins out.
-// Counters: allocs_per_frame (operator new calls inside the timed frames).
+// Counters: allocs_per_frame (heap allocations of the game thread inside the timed frames).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
+#include "bench/game/AllocationCount.h"
 #include "characters/Character.h"
 #include "characters/Player.h"
 #include "combat/EnemyManager.h"
@@ -24,28 +22,6 @@
 #include "game/GameManager.h"
 #include "game/LevelComponents.h"
 #include "production/ProductCarrier.h"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-// Counts every allocation of the bench binary; only the count taken around timed frames is reported.
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -122,11 +98,11 @@ void BM_BusyLevelFrame(benchmark::State& state) {
             for (auto _ : state) {
                 state.PauseTiming();
                 topUp();
-                const long long before = gAllocations.load(std::memory_order_relaxed);
+                const long long before = static_cast<long long>(ik::bench::AllocationsSoFar());
                 state.ResumeTiming();
                 step();
                 state.PauseTiming();
-                allocations += gAllocations.load(std::memory_order_relaxed) - before;
+                allocations += static_cast<long long>(ik::bench::AllocationsSoFar()) - before;
                 ++frames;
                 state.ResumeTiming();
             }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "bench/game/AllocationCount.h"
 #include "characters/CharacterComponents.h"
 #include "combat/CombatComponents.h"
 #include "engine/anim/AnimComponents.h"
@@ -51,8 +52,13 @@ void BM_Level1Frame(benchmark::State& state) {
                 ik::Input::SetKey(ik::KeyCode::A, quarter == 3 || quarter == 0);
                 scene.Step(dt);
             };
-            for (int i = 0; i < 60; ++i) step();
+            // Long enough for every first-time allocation (pools, crowd buffers, kept snapshots) to be behind.
+            for (int i = 0; i < 600; ++i) step();
+            const std::uint64_t allocationsBefore = ik::bench::AllocationsSoFar();
             for (auto _ : state) step();
+            state.counters["allocs_per_frame"] =
+                static_cast<double>(ik::bench::AllocationsSoFar() - allocationsBefore) /
+                static_cast<double>(state.iterations());
             state.SetItemsProcessed(state.iterations());
         }
     }

@@ -52,6 +52,46 @@ void BM_UiLayoutPass(benchmark::State& state) {
 }
 BENCHMARK(BM_UiLayoutPass)->Arg(10)->Arg(100);
 
+// A full layout pass after the screen changed size, over `elements` rectangles hung in chains `depth` deep
+// under the canvas, each stretched inside its parent: every rectangle's size and place depend on all above it.
+// The time should grow with the elements and stay flat in the depth.
+void BM_UiLayoutChanged(benchmark::State& state) {
+    ik::Scene scene("bench");
+    const auto elements = static_cast<int>(state.range(0));
+    const auto depth = static_cast<int>(state.range(1));
+    ik::Screen::SetSize(1080, 1920);
+    ik::GameObject& root = scene.CreateObject("Hud");
+    root.AddComponent<ik::Canvas>();
+    for (int made = 0; made < elements;) {
+        ik::Transform* parent = &root.transform();
+        for (int level = 0; level < depth && made < elements; ++level, ++made) {
+            ik::GameObject& o = scene.CreateObject("Element", parent);
+            auto& r = o.AddComponent<ik::RectTransform>();
+            r.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+            r.SetSizeDelta({-2.0f, -2.0f});
+            r.SetAnchoredPosition({0.5f, -0.5f});
+            parent = &o.transform();
+        }
+    }
+    ik::UiLayout::Run(scene);
+    int width = 1080;
+    for (auto _ : state) {
+        width = width == 1080 ? 1081 : 1080;
+        ik::Screen::SetSize(width, 1920);
+        ik::UiLayout::Run(scene);
+    }
+    state.SetItemsProcessed(state.iterations() * elements);
+    ik::Screen::Reset();
+}
+BENCHMARK(BM_UiLayoutChanged)
+    ->ArgNames({"elements", "depth"})
+    ->Args({64, 1})
+    ->Args({256, 1})
+    ->Args({1024, 1})
+    ->Args({256, 8})
+    ->Args({256, 32})
+    ->Args({1024, 32});
+
 void BM_UiRaycast(benchmark::State& state) {
     ik::Scene scene("bench");
     const auto panels = static_cast<int>(state.range(0));

@@ -434,7 +434,9 @@ void NavMeshSurface::ReseatAll() {
 void NavMeshSurface::StepAgents(float dt) {
     EnsureUpToDate();
     if (!_crowd) return;
-    for (NavMeshAgent* agent : std::vector<NavMeshAgent*>(_agents)) agent->BeforeCrowdUpdate();
+    // A snapshot in a kept buffer: agents that join or leave meanwhile count from the next frame.
+    _agentSnapshot.assign(_agents.begin(), _agents.end());
+    for (NavMeshAgent* agent : _agentSnapshot) agent->BeforeCrowdUpdate();
     // Stand-ins never move: they are put back where they stand before and after the crowd moves.
     auto holdStandIns = [&] {
         for (auto& [key, standIn] : _standIns) {
@@ -451,7 +453,8 @@ void NavMeshSurface::StepAgents(float dt) {
     holdStandIns();
     _crowd->Update(dt);
     holdStandIns();
-    for (NavMeshAgent* agent : std::vector<NavMeshAgent*>(_agents)) agent->AfterCrowdUpdate(dt);
+    _agentSnapshot.assign(_agents.begin(), _agents.end());
+    for (NavMeshAgent* agent : _agentSnapshot) agent->AfterCrowdUpdate(dt);
 }
 
 }  // namespace ik

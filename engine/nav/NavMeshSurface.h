@@ -120,6 +120,7 @@ private:
     std::unique_ptr<NavMeshData> _data;
     std::unique_ptr<NavCrowd> _crowd;
     std::vector<NavMeshAgent*> _agents;
+    std::vector<NavMeshAgent*> _agentSnapshot;
     // Obstacles that do not carve stand in the crowd as agents that never move, so others steer around them.
     struct StandIn {
         int slot = -1;

@@ -109,22 +109,24 @@ void Scene::Awaken(const std::vector<GameObject*>& roots) {
 
 void Scene::StartPending() {
     if (_pendingStart.empty()) return;
-    // Components made during these Starts wait for the next frame.
-    std::vector<Ref<Component>> pending = std::move(_pendingStart);
+    // Components made during these Starts wait for the next frame. The two lists swap their buffers, so
+    // components that stay switched off cost no allocation frame after frame.
+    std::swap(_pendingStart, _startingNow);
     _pendingStart.clear();
-    std::vector<Ref<Component>> notYet;
-    for (const auto& ref : pending) {
+    _startWaiting.clear();
+    for (const auto& ref : _startingNow) {
         Component* c = ref.Get();
         if (!c || c->IsMarkedForDestruction() || c->_started) continue;
         if (!c->isActiveAndEnabled()) {
-            notYet.push_back(ref);
+            _startWaiting.push_back(ref);
             continue;
         }
         c->_started = true;
         c->Start();
     }
-    notYet.insert(notYet.end(), _pendingStart.begin(), _pendingStart.end());
-    _pendingStart = std::move(notYet);
+    _startingNow.clear();
+    _startWaiting.insert(_startWaiting.end(), _pendingStart.begin(), _pendingStart.end());
+    std::swap(_pendingStart, _startWaiting);
 }
 
 template <class F>

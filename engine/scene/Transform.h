@@ -55,9 +55,9 @@ public:
     /// Rotates by Euler angles about the local axes.
     void Rotate(const Vector3& euler) { SetLocalRotationExactly(glm::normalize(_localRotation * Euler(euler))); }
 
-    /// A number that changes whenever the world position, rotation or scale may have changed (this transform,
-    /// an ancestor or the parent moved). Compare it with a number kept earlier to learn of a move without
-    /// reading the pose.
+    /// A number to learn of moves without reading the pose: kept together with a read of the pose (position(),
+    /// rotation() or lossyScale()), it differs at the next look whenever this transform, an ancestor or the
+    /// parent changed since.
     std::uint64_t changeStamp() const { return _changeStamp; }
     /// Local moves of this transform also move Revision::structure() (interface rectangles watch theirs).
     void SetWatched(bool watched) { _watched = watched; }

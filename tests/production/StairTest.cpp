@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/Level.h"
 #include "game/LevelManager.h"
+#include "gamecore/Economy.h"
 #include "production/Iron.h"
 #include "production/Stair.h"
 #include "production/StairSingle.h"
@@ -241,6 +242,21 @@ TEST_F(StairTest, LoadingARecordRebuildsWhatItPaidFor) {
         EXPECT_FLOAT_EQ(Ring(), c.built / 10.0f);
         SecuredPrefs::DeleteAll();
     }
+}
+
+// Standing on without iron tries nothing new, but iron that arrives meanwhile is paid in at the next step.
+TEST_F(StairTest, IronThatArrivesWhileTheHeroStandsThereIsPaidIn) {
+    Player& hero = StairLevel({.price = 60, .iron = 0});
+    Collider& heroBody = hero.gameObject().AddComponent<SphereCollider>();
+    Stairs().OnTriggerEnter(heroBody);
+    for (int step = 0; step < 3; ++step) Stairs().OnTriggerStay(heroBody);
+    EXPECT_EQ(Stairs().purchase().paid, 0);
+    Economy::Current()->IncreaseIron(1);
+    const int32_t held = IronHeld();
+    ASSERT_GT(held, 0);
+    Stairs().OnTriggerStay(heroBody);
+    EXPECT_EQ(Stairs().purchase().paid, held);
+    EXPECT_EQ(IronHeld(), 0);
 }
 
 TEST_F(StairTest, OnlyTheHeroPaysAndAnUnlockedStaircaseLetsHimClimb) {
