@@ -12,6 +12,7 @@
 #include "engine/fx/FxComponents.h"
 #include "engine/graphics/GraphicsComponents.h"
 #include "engine/input/Input.h"
+#include "engine/model/ModelComponents.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/scene/Scene.h"
@@ -32,6 +33,7 @@ void BM_Level1Frame(benchmark::State& state) {
     ik::RegisterCharacterComponents();
     ik::RegisterProductionComponents();
     ik::RegisterCombatComponents();
+    ik::RegisterModelComponents();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ironkeep-bench-level1";
     auto previous = ik::PlayerPrefs::SetDefault(ik::PlayerPrefs::Open(folder));
     {
