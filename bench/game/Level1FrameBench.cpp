@@ -6,34 +6,17 @@
 #include <filesystem>
 
 #include "bench/game/AllocationCount.h"
-#include "characters/CharacterComponents.h"
-#include "combat/CombatComponents.h"
-#include "engine/anim/AnimComponents.h"
-#include "engine/fx/FxComponents.h"
-#include "engine/graphics/GraphicsComponents.h"
 #include "engine/input/Input.h"
-#include "engine/model/ModelComponents.h"
-#include "engine/nav/NavComponents.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "game/GameComponents.h"
-#include "production/ProductionComponents.h"
+#include "game/LevelComponents.h"
 
 namespace {
 
 void BM_Level1Frame(benchmark::State& state) {
-    ik::RegisterPhysicsComponents();
-    ik::RegisterNavComponents();
-    ik::RegisterAnimComponents();
-    ik::RegisterFxComponents();
-    ik::RegisterGraphicsComponents();
-    ik::RegisterGameComponents();
-    ik::RegisterCharacterComponents();
-    ik::RegisterProductionComponents();
-    ik::RegisterCombatComponents();
-    ik::RegisterModelComponents();
+    // Everything the level names, as the game registers it.
+    ik::RegisterLevelComponents();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ironkeep-bench-level1";
     auto previous = ik::PlayerPrefs::SetDefault(ik::PlayerPrefs::Open(folder));
     {
