@@ -148,7 +148,7 @@ PlayerPrefs::~PlayerPrefs() {
         Wake();
         _writer.join();
     }
-    FreeReturned();
+    FreeReturned(true);
     _database.Close();
     EmitDeferredLog();
     std::lock_guard lock(g_openMutex);
@@ -213,10 +213,16 @@ void PlayerPrefs::HandOver(Change change) {
     if (!head) Wake();
 }
 
-void PlayerPrefs::FreeReturned() {
-    if (!_returned.load(std::memory_order_relaxed)) return;
-    Node* node = _returned.exchange(nullptr, std::memory_order_acquire);
-    while (node) delete std::exchange(node, node->next);
+// A few at a time, so that a set after a large commit does not pay for freeing all of it at once.
+void PlayerPrefs::FreeReturned(bool all) {
+    std::lock_guard lock(_mutex);
+    if (!_freeing && _returned.load(std::memory_order_relaxed))
+        _freeing = _returned.exchange(nullptr, std::memory_order_acquire);
+    for (int freed = 0; _freeing && (all || freed < 16); ++freed) delete std::exchange(_freeing, _freeing->next);
+    if (all) {
+        Node* node = _returned.exchange(nullptr, std::memory_order_acquire);
+        while (node) delete std::exchange(node, node->next);
+    }
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {

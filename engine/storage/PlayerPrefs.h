@@ -128,8 +128,8 @@ private:
     void OpenDatabase(const std::filesystem::path& folder);
     /// Hands a change to the writer. Called with _mutex held, so sequence numbers follow the list's order.
     void HandOver(Change change);
-    /// Frees the changes the writer has given back.
-    void FreeReturned();
+    /// Frees some of the changes the writer has given back (all of them when `all`).
+    void FreeReturned(bool all = false);
     void Wake();
     void WriterLoop();
     void CheckpointIfDue();
@@ -148,6 +148,7 @@ private:
     uint64_t _queued = 0;                 // sequence number of the last change handed over
     std::atomic<Node*> _incoming{nullptr};   // handed over, not yet taken by the writer (newest first)
     std::atomic<Node*> _returned{nullptr};   // committed, waiting for the game thread to free them
+    Node* _freeing = nullptr;                // taken from _returned, freed a few at a time (game side)
     std::atomic<uint64_t> _committed{0};     // sequence number of the last change the writer finished
     std::atomic<uint32_t> _wakeCount{0};     // moved to wake the writer, which waits on it
     std::atomic<bool> _stopping{false};
