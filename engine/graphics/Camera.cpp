@@ -11,8 +11,10 @@
 namespace ik {
 namespace {
 std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> list;
-    return list;
+    // Never destroyed: a scene still alive while statics are torn down (an exit from a lost display)
+    // unregisters its components from a list that must still be there.
+    static auto* list = new std::vector<Camera*>();
+    return *list;
 }
 }  // namespace
 

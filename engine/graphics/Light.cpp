@@ -5,8 +5,10 @@
 namespace ik {
 namespace {
 std::vector<Light*>& Enabled() {
-    static std::vector<Light*> list;
-    return list;
+    // Never destroyed: a scene still alive while statics are torn down (an exit from a lost display)
+    // unregisters its components from a list that must still be there.
+    static auto* list = new std::vector<Light*>();
+    return *list;
 }
 }  // namespace
 

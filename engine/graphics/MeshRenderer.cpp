@@ -8,8 +8,10 @@
 namespace ik {
 namespace {
 std::vector<MeshRenderer*>& Enabled() {
-    static std::vector<MeshRenderer*> list;
-    return list;
+    // Never destroyed: a scene still alive while statics are torn down (an exit from a lost display)
+    // unregisters its components from a list that must still be there.
+    static auto* list = new std::vector<MeshRenderer*>();
+    return *list;
 }
 MeshSource& Source() {
     static MeshSource source;

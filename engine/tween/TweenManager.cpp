@@ -16,8 +16,9 @@ constexpr float kTimeEpsilon = 1e-5f;
 
 // Every manager that ever lived has an id; ids are never reused, so a handle outliving its scene reads none.
 std::vector<TweenManager*>& Managers() {
-    static std::vector<TweenManager*> managers{nullptr};
-    return managers;
+    // Never destroyed, for the same reason as the component lists: a scene may outlive static teardown.
+    static auto* managers = new std::vector<TweenManager*>{nullptr};
+    return *managers;
 }
 
 constexpr std::uint8_t Bit(TweenCallback which) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(which)); }

@@ -16,8 +16,10 @@
 namespace ik {
 namespace {
 std::vector<Canvas*>& Enabled() {
-    static std::vector<Canvas*> list;
-    return list;
+    // Never destroyed: a scene still alive while statics are torn down (an exit from a lost display)
+    // unregisters its components from a list that must still be there.
+    static auto* list = new std::vector<Canvas*>();
+    return *list;
 }
 }  // namespace
 
