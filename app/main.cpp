@@ -8,9 +8,16 @@
 
 int main(int argc, char** argv) {
     CLI::App app{"ironkeep: an idle tower-defence game and its headless simulation", "ironkeep"};
-    app.set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
+    const std::string version = std::string("ironkeep ") + IRONKEEP_VERSION;
+    app.set_version_flag("--version", version);
     app.require_subcommand(1);
     ik::app::AddRegisteredCommands(app);
+    // Every command, and every command of a command, takes --version.
+    auto all = [](CLI::App*) { return true; };
+    for (CLI::App* command : app.get_subcommands(all)) {
+        command->set_version_flag("--version", version);
+        for (CLI::App* sub : command->get_subcommands(all)) sub->set_version_flag("--version", version);
+    }
     if (argc > 1 && argv[1][0] != '-') {
         bool known = false;
         for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) known |= sub->check_name(argv[1]);

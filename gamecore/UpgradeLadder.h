@@ -18,8 +18,8 @@ struct UpgradeLadder {
     bool CanUpgrade() const { return int64_t{index} + 1 < static_cast<int64_t>(prices.size()); }
     /// Price of the next index, 0 when there is none.
     int32_t NextPrice() const {
-        const auto next = static_cast<std::size_t>(index + 1);
-        return next < prices.size() ? prices[next] : 0;
+        const int64_t next = int64_t{index} + 1;
+        return next >= 0 && next < static_cast<int64_t>(prices.size()) ? prices[static_cast<std::size_t>(next)] : 0;
     }
     /// A saved index brought into the ladder: below 0 is the first level, past the end the last (0 for an
     /// empty ladder). Saves are read wide, so a number beyond 32 bits comes here whole, not wrapped.
@@ -28,11 +28,11 @@ struct UpgradeLadder {
         return static_cast<int32_t>(std::clamp<int64_t>(saved, 0, last));
     }
     /// The level shown now ("1" at index 0).
-    std::string CurrentLevel() const { return std::to_string(index + 1); }
+    std::string CurrentLevel() const { return std::to_string(int64_t{index} + 1); }
     /// The level shown after an upgrade, or "Max" when `levels` has none beyond the current one.
     std::string NextLevel() const {
         if (static_cast<int64_t>(levels.size()) < int64_t{index} + 2) return "Max";
-        return std::to_string(index + 2);
+        return std::to_string(int64_t{index} + 2);
     }
 };
 

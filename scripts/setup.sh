@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config git
+  g++ clang-14 clang libclang-rt-14-dev clang-tidy-14 clang-format-14 python3 cmake ninja-build pkg-config git
   libglm-dev nlohmann-json3-dev libcli11-dev libfmt-dev libpcg-cpp-dev libxxhash-dev
   libsqlite3-dev nettle-dev openssl
   librecast-dev libbullet-dev libtweeny-dev

@@ -101,7 +101,6 @@ const ik::app::CommandRegistration kPlay{
         sub->add_flag("--overlay", o->overlay, "Show the frame-time overlay (F3) from the start");
         auto autoplay = std::make_shared<bool>(false);
         sub->add_flag("--autoplay", *autoplay, "Watch the player robot play instead of live input");
-        sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
         sub->callback([o, record, input, autoplay] { ik::app::SetExitCode(Play(*o, *record, *input, *autoplay)); });
     }};
 

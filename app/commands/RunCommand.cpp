@@ -163,7 +163,6 @@ const ik::app::CommandRegistration kRun{10, [](CLI::App& root) {
                   "Let the player robot play: it follows the tutorial, then keeps playing, through the stick and taps");
     sub->add_option("--journal", options->journal,
                     "With --autoplay: write a line to this file for every job the robot takes up");
-    sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
     sub->callback([options] { ik::app::SetExitCode(Run(*options)); });
 }};
 

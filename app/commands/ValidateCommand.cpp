@@ -44,7 +44,6 @@ const ik::app::CommandRegistration kValidate{20, [](CLI::App& root) {
     auto paths = std::make_shared<std::vector<std::string>>();
     CLI::App* sub = root.add_subcommand("validate", "Check scene, template and settings files");
     sub->add_option("paths", *paths, "Files to check")->required();
-    sub->set_version_flag("--version", std::string("ironkeep ") + IRONKEEP_VERSION);
     sub->callback([paths] { ik::app::SetExitCode(Validate(*paths)); });
 }};
 

@@ -159,7 +159,7 @@ public:
                                    }});
         }
         for (auto& [name, op] : base.operations) {
-            _info.operations[name] = [op](void* o) { op(Up<Base>(o)); };
+            _info.operations[name] = [op = op](void* o) { op(Up<Base>(o)); };
         }
         return *this;
     }

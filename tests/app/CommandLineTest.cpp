@@ -117,7 +117,7 @@ TEST(CommandLineTest, MistakesGiveOneLineAndAnErrorExit) {
 }
 
 TEST(CommandLineTest, HelpAndVersionOnEveryCommand) {
-    for (const char* command : {"", "run ", "validate "}) {
+    for (const char* command : {"", "run ", "validate ", "prefs ", "prefs get "}) {
         SCOPED_TRACE(command);
         Result help = Ironkeep(std::string(command) + "--help");
         EXPECT_EQ(help.exitCode, 0);

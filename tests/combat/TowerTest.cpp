@@ -29,7 +29,9 @@ TEST_F(TowerTest, NearestEnemySearchesCountOnlyLivingEnemiesStrictlyInsideTheirR
         if (c.dead) enemy.Death();
         Enemy* found = c.onTop ? T0().GetClosestEnemy(from) : T0().GetClosestEnemyOnClimb(true, from);
         EXPECT_EQ(found, c.found ? &enemy : nullptr);
-        if (!c.onTop) EXPECT_EQ(T0().GetClosestEnemyOnClimb(false, from), nullptr) << "the other side's list";
+        if (!c.onTop) {
+            EXPECT_EQ(T0().GetClosestEnemyOnClimb(false, from), nullptr) << "the other side's list";
+        }
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(GameManagerTest, RequestsNeverTakeMoreThanIsHeld) {
         int32_t asked;
         int32_t taken;
     };
-    const Case cases[] = {{320, 500, 320}, {900, 500, 500}, {0, 10, 0}, {10, 0}, {500, 500, 500}};
+    const Case cases[] = {{320, 500, 320}, {900, 500, 500}, {0, 10, 0}, {10, 0, 0}, {500, 500, 500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.held << " held, " << c.asked << " asked");
         PlayerPrefs::Default().DeleteAll();
