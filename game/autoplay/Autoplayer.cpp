@@ -389,7 +389,8 @@ Vector2 Autoplayer::Work(const AutoplayView& v, double now, bool& over) {
     }
     const double standing = now - _jobStarted;
     switch (_job) {
-        case Job::None: break;
+        case Job::None:
+        case Job::Fight: break;  // a fight is steered above
         case Job::StandOnSpot:
             if (const AutoplayView::Foe* foe = NearestFoe(v, v.heroTower);
                 foe && Distance(foe->position, v.hero) < kThreat) {
