@@ -20,8 +20,7 @@ CommandRegistration::CommandRegistration(int order, CommandSetup setup) { Regist
 
 void AddRegisteredCommands(CLI::App& root) {
     auto commands = Registry();
-    std::stable_sort(commands.begin(), commands.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [order, setup] : commands) setup(root);
 }
 

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && argv[1][0] != '-') {
         bool known = false;
-        for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) known |= sub->check_name(argv[1]);
+        for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
+            known |= sub->check_name(argv[1]);
         if (!known) {
             ik::app::PrintError(std::string("unknown command '") + argv[1] + "' (see ironkeep --help)");
             return 2;

@@ -11,11 +11,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
+#include "foundation/SoundEffects.h"
 #include "gamecore/Economy.h"
 #include "gamecore/FullLabel.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
-#include "foundation/SoundEffects.h"
 
 namespace ik {
 namespace {
@@ -46,13 +46,9 @@ constexpr float kMaxLabelStep = 0.6f;
 
 }  // namespace
 
-std::string_view Character::TriggerName(PlayerStates state) {
-    return kBodyTriggers[static_cast<std::size_t>(state)];
-}
+std::string_view Character::TriggerName(PlayerStates state) { return kBodyTriggers[static_cast<std::size_t>(state)]; }
 
-std::string_view Character::TriggerName(ShootStates state) {
-    return kShootTriggers[static_cast<std::size_t>(state)];
-}
+std::string_view Character::TriggerName(ShootStates state) { return kShootTriggers[static_cast<std::size_t>(state)]; }
 
 Character::Character() = default;
 
@@ -296,17 +292,24 @@ void Character::Declare(Declaration<Character>& d) {
         .Field("_rightHand", &Character::_rightHand)
         .Field("_pickaxeModel", &Character::_pickaxeModel)
         .Field("_gunModel", &Character::_gunModel)
-        .Field("_toolDuration", &Character::_toolDuration).Min(0)
-        .Field("_maxSpeed", &Character::_maxSpeed).Min(0)
-        .Field("_walkSpeed", &Character::_walkSpeed).Min(0)
-        .Field("_rotationSpeed", &Character::_rotationSpeed).Min(0)
+        .Field("_toolDuration", &Character::_toolDuration)
+        .Min(0)
+        .Field("_maxSpeed", &Character::_maxSpeed)
+        .Min(0)
+        .Field("_walkSpeed", &Character::_walkSpeed)
+        .Min(0)
+        .Field("_rotationSpeed", &Character::_rotationSpeed)
+        .Min(0)
         .Field("_animator", &Character::_animator)
         .Field("_isPlayer", &Character::_isPlayer)
         .Field("isFake", &Character::isFake)
-        .Field("_stackUpgrades", &Character::_stackUpgrades).Min(0)
-        .Field("_stackUpgradePrices", &Character::_stackUpgradePrices).Min(0)
+        .Field("_stackUpgrades", &Character::_stackUpgrades)
+        .Min(0)
+        .Field("_stackUpgradePrices", &Character::_stackUpgradePrices)
+        .Min(0)
         .Field("_stackParent", &Character::_stackParent)
-        .Field("_stackDistanceBetweenProducts", &Character::_stackDistanceBetweenProducts).Min(0)
+        .Field("_stackDistanceBetweenProducts", &Character::_stackDistanceBetweenProducts)
+        .Min(0)
         .Field("maxText", &Character::maxText)
         .Field("_upgradeParticle", &Character::_upgradeParticle)
         .Check("_stackUpgrades",

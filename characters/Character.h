@@ -245,9 +245,8 @@ private:
 /// Scene-file names of the body and shoot states.
 template <>
 struct EnumNames<Character::PlayerStates> {
-    static constexpr std::array names{"Idle",       "Walk",        "Run",       "Dig",
-                                      "RideCart",   "MountedGun",  "ClimbStairs", "Terrified",
-                                      "MountedGunTerrified"};
+    static constexpr std::array names{
+        "Idle", "Walk", "Run", "Dig", "RideCart", "MountedGun", "ClimbStairs", "Terrified", "MountedGunTerrified"};
 };
 template <>
 struct EnumNames<Character::ShootStates> {

@@ -5,18 +5,18 @@
 
 #include "characters/Character.h"
 #include "combat/MountedGun.h"
-#include "engine/nav/NavMeshSurface.h"  // before the agent, whose header needs it
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/NavMeshSurface.h"  // before the agent, whose header needs it
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Transform.h"
+#include "foundation/SoundEffects.h"
 #include "gamecore/Economy.h"
 #include "production/Producer.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
-#include "foundation/SoundEffects.h"
 
 namespace ik {
 

@@ -1,9 +1,9 @@
 #include "characters/CharacterComponents.h"
 
 #include "characters/Character.h"
-#include "characters/Helper.h"
 #include "characters/ClimbPoint.h"
 #include "characters/EventHelper.h"
+#include "characters/Helper.h"
 #include "characters/IKController.h"
 #include "characters/Player.h"
 #include "engine/scene/ComponentRegistry.h"

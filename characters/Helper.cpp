@@ -62,13 +62,19 @@ void Helper::StartHelper(GameObject* main, GameObject* target) {
 void Helper::Check(GameObject* main, GameObject* target) {
     if (_stun) return;
     switch (_task) {
-        case Tasks::Digger: OnDiggerStart(main, target); break;
-        case Tasks::CartRider: OnCartRiderStart(main, target); break;
+        case Tasks::Digger:
+            OnDiggerStart(main, target);
+            break;
+        case Tasks::CartRider:
+            OnCartRiderStart(main, target);
+            break;
         case Tasks::BulletCarrier:
             OnBulletCarrierStart(main, target);
             SetLayerWeight(kCarryingLayer, GetCurrentStackCount() > 0 ? 1.0f : 0.0f);
             break;
-        case Tasks::MountedGunShooter: OnMountedGunShooterStart(main, target); break;
+        case Tasks::MountedGunShooter:
+            OnMountedGunShooterStart(main, target);
+            break;
     }
 }
 
@@ -78,14 +84,16 @@ void Helper::TurnTowards(const Vector3& point) {
     Vector3 to = point - transform().position();
     to.y = 0.0f;
     if (Magnitude(to) <= 1e-5f) return;
-    transform().SetRotation(Slerp(transform().rotation(), LookRotation(Normalized(to)), _rotationSpeed * Time::deltaTime()));
+    transform().SetRotation(
+        Slerp(transform().rotation(), LookRotation(Normalized(to)), _rotationSpeed * Time::deltaTime()));
 }
 
 Tween Helper::Travel(const Vector3& point, float speed) {
     Ref<Helper> self(this);
-    return Tween::Move(transform(), point, TripTime(Distance(transform().position(), point), speed)).OnUpdate([self, point] {
-        if (Helper* h = self.Get()) h->TurnTowards(point);
-    });
+    return Tween::Move(transform(), point, TripTime(Distance(transform().position(), point), speed))
+        .OnUpdate([self, point] {
+            if (Helper* h = self.Get()) h->TurnTowards(point);
+        });
 }
 
 // ---- the four jobs ------------------------------------------------------------------------------------------
@@ -177,21 +185,21 @@ void Helper::OnBulletCarrierStart(GameObject* main, GameObject* target) {
                               h->SetState(PlayerStates::Run);
                               h->SetLayerWeight(kCarryingLayer, 0.0f);
                           }
-                          h->bulletTween = h->Travel(h->_startPosition, left ? h->_walkSpeed : h->_maxSpeed)
-                                               .OnComplete([self] {
-                                                   Helper* home = self.Get();
-                                                   if (!home) return;
-                                                   home->bulletTween.Kill();
-                                                   home->bulletTween = {};
-                                                   home->_isMoving = false;
-                                                   home->SetState(PlayerStates::Idle);
-                                                   if (home->GetCurrentStackCount() > 0) {
-                                                       home->SetLayerWeight(kCarryingLayer, 1.0f);
-                                                       home->SetShootState(ShootStates::WalkWithProductIdle);
-                                                   } else {
-                                                       home->SetLayerWeight(kCarryingLayer, 0.0f);
-                                                   }
-                                               });
+                          h->bulletTween =
+                              h->Travel(h->_startPosition, left ? h->_walkSpeed : h->_maxSpeed).OnComplete([self] {
+                                  Helper* home = self.Get();
+                                  if (!home) return;
+                                  home->bulletTween.Kill();
+                                  home->bulletTween = {};
+                                  home->_isMoving = false;
+                                  home->SetState(PlayerStates::Idle);
+                                  if (home->GetCurrentStackCount() > 0) {
+                                      home->SetLayerWeight(kCarryingLayer, 1.0f);
+                                      home->SetShootState(ShootStates::WalkWithProductIdle);
+                                  } else {
+                                      home->SetLayerWeight(kCarryingLayer, 0.0f);
+                                  }
+                              });
                       });
 }
 
@@ -298,7 +306,8 @@ void Helper::OnDestroy() { _checkTween.Kill(); }
 void Helper::Declare(Declaration<Helper>& d) {
     d.Inherit<Character>()
         .Field("_particle", &Helper::_particle)
-        .Field("_checkInterval", &Helper::_checkInterval).Min(kShortestCheck)
+        .Field("_checkInterval", &Helper::_checkInterval)
+        .Min(kShortestCheck)
         .Field("emoji", &Helper::emoji)
         .Field("task", &Helper::_task)
         .Operation("Stun", &Helper::Stun)

@@ -12,8 +12,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Camera.h"
-#include "engine/nav/NavMeshSurface.h"  // before the agent, whose header needs it
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"  // before the agent, whose header needs it
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
@@ -76,22 +76,23 @@ void Player::ShowHealthBar() {
         _healthBarTimer = 0.0f;
     }
     Ref<Player> self(this);
-    _healthTween = Tween::To(*this, &Player::_healthBarTimer, 1.0f, _healthBarDuration)
-                       .OnStart([self] {
-                           Player* p = self.Get();
-                           Transform* t = p ? p->_healthBar.Get() : nullptr;
-                           if (!t) return;
-                           Ref<Transform> barRef(t);
-                           Tween::Scale(*t, t->localScale() - kHealthBarSqueeze, kHealthBarPopTime).OnComplete([barRef] {
-                               if (Transform* b = barRef.Get()) Tween::Scale(*b, vec3::one, kHealthBarPopTime);
-                           });
-                       })
-                       .OnComplete([self] {
-                           Player* p = self.Get();
-                           if (!p) return;
-                           p->_healthBarTimer = 0.0f;
-                           if (Transform* t = p->_healthBar.Get()) t->gameObject().SetActive(false);
-                       });
+    _healthTween =
+        Tween::To(*this, &Player::_healthBarTimer, 1.0f, _healthBarDuration)
+            .OnStart([self] {
+                Player* p = self.Get();
+                Transform* t = p ? p->_healthBar.Get() : nullptr;
+                if (!t) return;
+                Ref<Transform> barRef(t);
+                Tween::Scale(*t, t->localScale() - kHealthBarSqueeze, kHealthBarPopTime).OnComplete([barRef] {
+                    if (Transform* b = barRef.Get()) Tween::Scale(*b, vec3::one, kHealthBarPopTime);
+                });
+            })
+            .OnComplete([self] {
+                Player* p = self.Get();
+                if (!p) return;
+                p->_healthBarTimer = 0.0f;
+                if (Transform* t = p->_healthBar.Get()) t->gameObject().SetActive(false);
+            });
 }
 
 void Player::Death() {
@@ -125,13 +126,9 @@ void Player::RotateTarget(const Vector3& deltaPosition, float inputRadius, float
 }
 
 // The speed closes the same share of its gap in the same time at any frame rate.
-float Player::AccelerationStep() const {
-    return 1.0f - std::exp(-std::max(_acceleration, 0.0f) * Time::deltaTime());
-}
+float Player::AccelerationStep() const { return 1.0f - std::exp(-std::max(_acceleration, 0.0f) * Time::deltaTime()); }
 
-float Player::ReleaseAngleTo(const Vector3& ground) const {
-    return Angle(GetModel()->forward(), -ground);
-}
+float Player::ReleaseAngleTo(const Vector3& ground) const { return Angle(GetModel()->forward(), -ground); }
 
 void Player::Move(const Vector3& movement) {
     if (!canMove) return;
@@ -397,15 +394,21 @@ void Player::Declare(Declaration<Player>& d) {
     d.Inherit<Character>()
         .Field("_healthBar", &Player::_healthBar)
         .Field("_healthBarFill", &Player::_healthBarFill)
-        .Field("_healthBarDuration", &Player::_healthBarDuration).Min(0)
-        .Field("_bulletDamage", &Player::_bulletDamage).Min(0)
-        .Field("_bulletSpeed", &Player::_bulletSpeed).Min(0)
+        .Field("_healthBarDuration", &Player::_healthBarDuration)
+        .Min(0)
+        .Field("_bulletDamage", &Player::_bulletDamage)
+        .Min(0)
+        .Field("_bulletSpeed", &Player::_bulletSpeed)
+        .Min(0)
         .Field("_bulletPrefab", &Player::_bulletPrefab)
         .Field("_bulletParent", &Player::_bulletParent)
         .Field("_downBulletParent", &Player::_downBulletParent)
-        .Field("_rideRotationSpeed", &Player::_rideRotationSpeed).Min(0)
-        .Field("_releaseAngle", &Player::_releaseAngle).Range(0, 180)
-        .Field("_acceleration", &Player::_acceleration).Min(0)
+        .Field("_rideRotationSpeed", &Player::_rideRotationSpeed)
+        .Min(0)
+        .Field("_releaseAngle", &Player::_releaseAngle)
+        .Range(0, 180)
+        .Field("_acceleration", &Player::_acceleration)
+        .Min(0)
         .Operation("GunShootNormal", &Player::OnGunShootNormal)
         .Operation("GunShootDown", &Player::OnGunShootDown)
         .Operation("Death", &Player::Death)

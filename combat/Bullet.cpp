@@ -35,8 +35,8 @@ void Bullet::InitBullet(Player* player, float damage, float speed) {
 void Bullet::StartTimer() {
     Ref<Bullet> self(this);
     _timerTween = Tween::To(*this, &Bullet::_timer, 1.0f, _lifeTime).OnComplete([self] {
-                          if (Bullet* b = self.Get()) Destroy(&b->gameObject());
-                      });
+        if (Bullet* b = self.Get()) Destroy(&b->gameObject());
+    });
 }
 
 void Bullet::OnTriggerEnter(Collider& other) {

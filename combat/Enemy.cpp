@@ -14,8 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/graphics/MeshRenderer.h"
-#include "engine/nav/NavMeshSurface.h"  // before the agent, whose header needs it
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"  // before the agent, whose header needs it
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
@@ -23,11 +23,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "foundation/SoundEffects.h"
 #include "gamecore/Economy.h"
 #include "gamecore/PhaseTable.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
-#include "foundation/SoundEffects.h"
 
 namespace ik {
 namespace {
@@ -159,16 +159,15 @@ void Enemy::ClimbToTower() {
     const float distance = Distance(transform().position(), finish->position());
     Ref<Enemy> self(this);
     Ref<Transform> body(&transform());
-    _climbTween = Tween::To(
-                      [body] { return body ? body->position().y : 0.0f; },
-                      [body](const float& y) {
-                          if (Transform* t = body.Get()) {
-                              Vector3 p = t->position();
-                              p.y = y;
-                              t->SetPosition(p);
-                          }
-                      },
-                      finish->position().y, distance / _climbSpeed)
+    _climbTween = Tween::To([body] { return body ? body->position().y : 0.0f; },
+                            [body](const float& y) {
+                                if (Transform* t = body.Get()) {
+                                    Vector3 p = t->position();
+                                    p.y = y;
+                                    t->SetPosition(p);
+                                }
+                            },
+                            finish->position().y, distance / _climbSpeed)
                       .SetTarget(*this)
                       .OnComplete([self] {
                           if (Enemy* enemy = self.Get()) enemy->StandUp();
@@ -356,9 +355,8 @@ void Enemy::Death() {
     if (Physics::Raycast(origin, -transform().up(), kGroundRayLength, _layerMask, hit)) {
         // On the ground the body rests a moment; on anything else it stays where it lies.
         if (hit.collider && hit.collider->gameObject().CompareTag("Ground")) {
-            _deathTween = Tween::To(*this, &Enemy::_dieTimer, 1.0f, kGroundRestTime).OnComplete([self] {
-                DestroyObject(self);
-            });
+            _deathTween =
+                Tween::To(*this, &Enemy::_dieTimer, 1.0f, kGroundRestTime).OnComplete([self] { DestroyObject(self); });
         }
         return;
     }
@@ -375,8 +373,10 @@ void Enemy::FallOffWall() {
                 if (!enemy) return;
                 Tween::RotateQuaternion(*enemy->GetModel(), Euler(kTippedBack), kTipTime);
                 Transform& t = enemy->transform();
-                enemy->_deathTween2 = Tween::Move(t, t.position() - t.up() * kDropDistance, kDropTime)
-                                          .OnComplete([self] { DestroyObject(self); });
+                enemy->_deathTween2 =
+                    Tween::Move(t, t.position() - t.up() * kDropDistance, kDropTime).OnComplete([self] {
+                        DestroyObject(self);
+                    });
             });
 }
 
@@ -462,9 +462,12 @@ void Enemy::OnFenceStart() {
 }
 
 void Enemy::Declare(Declaration<Enemy>& d) {
-    d.Field("_health", &Enemy::_health).Min(0)
-        .Field("_moneyAmount", &Enemy::_moneyAmount).Min(0)
-        .Field("_fistDamage", &Enemy::_fistDamage).Min(0)
+    d.Field("_health", &Enemy::_health)
+        .Min(0)
+        .Field("_moneyAmount", &Enemy::_moneyAmount)
+        .Min(0)
+        .Field("_fistDamage", &Enemy::_fistDamage)
+        .Min(0)
         .Field("_moneyPrefab", &Enemy::_moneyPrefab)
         .Field("_model", &Enemy::_model)
         .Field("_capsuleCollider", &Enemy::_capsuleCollider)
@@ -473,9 +476,12 @@ void Enemy::Declare(Declaration<Enemy>& d) {
         .Field("_target", &Enemy::_target)
         .Field("_targetUpper", &Enemy::_targetUpper)
         .Field("_layerMask", &Enemy::_layerMask)
-        .Field("_walkSpeed", &Enemy::_walkSpeed).Min(0)
-        .Field("_climbSpeed", &Enemy::_climbSpeed).Min(0.01)
-        .Field("_rotationSpeed", &Enemy::_rotationSpeed).Min(0)
+        .Field("_walkSpeed", &Enemy::_walkSpeed)
+        .Min(0)
+        .Field("_climbSpeed", &Enemy::_climbSpeed)
+        .Min(0.01)
+        .Field("_rotationSpeed", &Enemy::_rotationSpeed)
+        .Min(0)
         .Field("_animator", &Enemy::_animator)
         .Operation("ClimbToTower", &Enemy::ClimbToTower)
         .Operation("StopClimb", &Enemy::StopClimb)

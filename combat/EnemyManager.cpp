@@ -61,7 +61,8 @@ Enemy* EnemyManager::GetRandomEnemy(Spawner* spawner) {
         Log::Error("#EnemyManager: there are no enemy templates to make an enemy from");
         return nullptr;
     }
-    Template* kind = _enemyTypes[static_cast<std::size_t>(Random::Range(0, static_cast<int>(_enemyTypes.size())))].Get();
+    Template* kind =
+        _enemyTypes[static_cast<std::size_t>(Random::Range(0, static_cast<int>(_enemyTypes.size())))].Get();
     if (!kind) return nullptr;
     LevelInPlay* level = LevelInPlay::Current();
     GameObject& made = Instantiate(*kind, spawner->transform().position(), QuaternionIdentity(),

@@ -141,9 +141,12 @@ const PhaseState* Tower::GetCurrentState() const {
     PhaseTables* phases = _stateOwner ? PhaseTables::Current() : nullptr;
     if (!phases || phases->holder() != _stateOwner.Get()) return nullptr;
     switch (_currentState) {
-        case StateKind::Active: return &phases->GetActiveState();
-        case StateKind::Deactive: return &phases->GetDeactiveState();
-        case StateKind::None: break;
+        case StateKind::Active:
+            return &phases->GetActiveState();
+        case StateKind::Deactive:
+            return &phases->GetDeactiveState();
+        case StateKind::None:
+            break;
     }
     return nullptr;
 }
@@ -302,13 +305,15 @@ void Tower::Declare(Declaration<Tower>& d) {
     d.Field("_towerId", &Tower::_towerId)
         .Field("_playerStart", &Tower::_playerStart)
         .Field("heavyMetal", &Tower::heavyMetal)
-        .Field("maxEnemy", &Tower::maxEnemy).Min(0)
+        .Field("maxEnemy", &Tower::maxEnemy)
+        .Min(0)
         .Field("_mountedGunTray", &Tower::_mountedGunTray)
         .Field("_leftSpawnersParent", &Tower::_leftSpawnersParent)
         .Field("_rightSpawnersParent", &Tower::_rightSpawnersParent)
         .Field("_leftSpawners", &Tower::_leftSpawners)
         .Field("_rightSpawners", &Tower::_rightSpawners)
-        .Field("_startTime", &Tower::_startTime).Min(0)
+        .Field("_startTime", &Tower::_startTime)
+        .Min(0)
         .Operation("UnlockTower", &Tower::UnlockTower)
         .Operation("EnteredTower", &Tower::EnteredTower)
         .Operation("ExitTower", &Tower::ExitTower)

@@ -53,7 +53,8 @@ Tween BlendProjection(Camera& camera, const Matrix4x4& target, float duration) {
     Tween tween = TweenProgress(progress.get(), duration);
     tween.SetTarget(camera)
         .OnUpdate([cam, progress, target] {
-            if (Camera* c = cam.Get()) c->SetProjectionMatrix(MatrixLerp(c->projectionMatrix(), target, progress->value));
+            if (Camera* c = cam.Get())
+                c->SetProjectionMatrix(MatrixLerp(c->projectionMatrix(), target, progress->value));
         })
         .OnComplete([cam, progress, target] {
             if (Camera* c = cam.Get()) c->SetProjectionMatrix(target);

@@ -12,7 +12,7 @@ namespace ik {
 class NavMeshAgent;
 class RectTransform;
 class ScrollRect;
-}
+}  // namespace ik
 
 namespace ik::Extensions {
 
@@ -27,8 +27,7 @@ bool IsInLayerMask(const GameObject& object, int32_t layerMask);
 Component* CopyComponent(GameObject& destination, const Component& original);
 /// CopyComponent for a known type.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* CopyComponent(GameObject& destination, const T& original) {
+requires std::is_base_of_v<Component, T> T* CopyComponent(GameObject& destination, const T& original) {
     return dynamic_cast<T*>(CopyComponent(destination, static_cast<const Component&>(original)));
 }
 

@@ -23,12 +23,18 @@ std::optional<GlobalScriptableObject>& Cache() {
 
 const char* KindOf(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::string: return "a text";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        default: return "a number";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a text";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        default:
+            return "a number";
     }
 }
 
@@ -40,8 +46,7 @@ public:
         : _source(source), _object(object), _prefix(std::move(prefix)) {}
 
     [[noreturn]] void Fail(std::string_view field, std::string_view what) const {
-        throw GlobalData::Error(
-            fmt::format("settings asset {}: field \"{}{}\": {}", _source, _prefix, field, what));
+        throw GlobalData::Error(fmt::format("settings asset {}: field \"{}{}\": {}", _source, _prefix, field, what));
     }
 
     const Json* Find(std::string_view field) const {

@@ -16,16 +16,16 @@ struct GlobalScriptableObject {
 
     /// The second ad network's game id and placement names on one platform.
     struct AdPlacements {
-        std::string gameId;                                ///< a 7-digit number
-        std::string bannerPlacement = "banner";            ///< banner placement name
+        std::string gameId;                                  ///< a 7-digit number
+        std::string bannerPlacement = "banner";              ///< banner placement name
         std::string interstitialPlacement = "interstitial";  ///< interstitial placement name
-        std::string rewardedPlacement = "rewarded";        ///< rewarded placement name
+        std::string rewardedPlacement = "rewarded";          ///< rewarded placement name
     };
 
     /// Both ad networks' identifiers on one mobile platform.
     struct PlatformAds {
-        AdUnitIds firstNetwork;       ///< ids of the first network
-        AdPlacements secondNetwork;   ///< ids of the second network
+        AdUnitIds firstNetwork;      ///< ids of the first network
+        AdPlacements secondNetwork;  ///< ids of the second network
     };
 
     /// Pass phrase of the secured preference store. Configuration: never shown or logged.

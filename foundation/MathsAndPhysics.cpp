@@ -35,7 +35,8 @@ Vector3 MathsAndPhysics::RemapVector3(float value, float from1, float to1, const
     return from2 + (to2 - from2) * t;
 }
 
-int MathsAndPhysics::GenerateRandomInteger(int min, int max, bool maxIncluded, const std::vector<int>* excludedIntegers) {
+int MathsAndPhysics::GenerateRandomInteger(int min, int max, bool maxIncluded,
+                                           const std::vector<int>* excludedIntegers) {
     // The draw's upper end is excluded; an included maximum moves it up by one (as far as an int reaches).
     const int top = maxIncluded && max < INT32_MAX ? max + 1 : max;
     if (excludedIntegers) {
@@ -51,7 +52,8 @@ int MathsAndPhysics::GenerateRandomInteger(int min, int max, bool maxIncluded, c
 
 std::vector<int> MathsAndPhysics::GenerateRandomUniqueIntegers(int min, int max, int count) {
     const long long span = static_cast<long long>(max) - min;
-    if (count > span) throw std::invalid_argument("GenerateRandomUniqueIntegers: more values asked than the range holds");
+    if (count > span)
+        throw std::invalid_argument("GenerateRandomUniqueIntegers: more values asked than the range holds");
     std::vector<int> drawn;
     while (static_cast<int>(drawn.size()) < count) {
         const int v = Random::Range(min, max);
@@ -84,15 +86,15 @@ float MathsAndPhysics::ClampAngle(float angle, float min, float max) {
 
 Vector3 MathsAndPhysics::GetThrowForceFromAtoB(const Vector3& startPos, const Vector3& endPos, float topHeight,
                                                float gravity) {
-    const float time = std::sqrt(-2.0f * topHeight / gravity) +
-                       std::sqrt(2.0f * (endPos.y - startPos.y - topHeight) / gravity);
+    const float time =
+        std::sqrt(-2.0f * topHeight / gravity) + std::sqrt(2.0f * (endPos.y - startPos.y - topHeight) / gravity);
     return {0.0f, std::sqrt(-2.0f * gravity * topHeight), (endPos.z - startPos.z) / time};
 }
 
 Vector3 MathsAndPhysics::Get3DThrowForceFromAtoB(const Vector3& startPos, const Vector3& endPos, float topHeight,
                                                  float gravity) {
-    const float time = std::sqrt(-2.0f * topHeight / gravity) +
-                       std::sqrt(2.0f * (endPos.y - startPos.y - topHeight) / gravity);
+    const float time =
+        std::sqrt(-2.0f * topHeight / gravity) + std::sqrt(2.0f * (endPos.y - startPos.y - topHeight) / gravity);
     return {(endPos.x - startPos.x) / time, std::sqrt(-2.0f * gravity * topHeight), (endPos.z - startPos.z) / time};
 }
 
@@ -140,14 +142,26 @@ float MathsAndPhysics::EaseOutBackBlend(float x, bool scale, float max, int outV
 // ---- Bezier curves ---------------------------------------------------------------------------------------
 
 const float MathsAndPhysics::BezierCurve::Factorial[17] = {
-    1.0f,      1.0f,       2.0f,        6.0f,         24.0f,         120.0f,          720.0f,
-    5040.0f,   40320.0f,   362880.0f,   3628800.0f,   39916800.0f,   479001600.0f,    6227020800.0f,
-    87178291200.0f, 1307674368000.0f, 20922789888000.0f,
+    1.0f,
+    1.0f,
+    2.0f,
+    6.0f,
+    24.0f,
+    120.0f,
+    720.0f,
+    5040.0f,
+    40320.0f,
+    362880.0f,
+    3628800.0f,
+    39916800.0f,
+    479001600.0f,
+    6227020800.0f,
+    87178291200.0f,
+    1307674368000.0f,
+    20922789888000.0f,
 };
 
-float MathsAndPhysics::BezierCurve::Binomial(int n, int i) {
-    return Factorial[n] / (Factorial[i] * Factorial[n - i]);
-}
+float MathsAndPhysics::BezierCurve::Binomial(int n, int i) { return Factorial[n] / (Factorial[i] * Factorial[n - i]); }
 
 float MathsAndPhysics::BezierCurve::Bernstein(int n, int i, float t) {
     const float ti = Power(t, static_cast<float>(i));

@@ -50,8 +50,8 @@ public:
                                            float gravity);
     /// Where a throw with velocity `throwForce` from `startPos` comes down at `relativeHeight` above its
     /// start (travelling along +Z).
-    static Vector3 GetTargetPosFromThrowForce(const Vector3& startPos, const Vector3& throwForce,
-                                              float relativeHeight, float gravity);
+    static Vector3 GetTargetPosFromThrowForce(const Vector3& startPos, const Vector3& throwForce, float relativeHeight,
+                                              float gravity);
 
     /// A uniformly chosen element of a non-empty list.
     template <class T>
@@ -62,8 +62,8 @@ public:
                                              const std::vector<std::type_identity_t<T>>* excludedItems);
     /// `count` draws: each run of list-size draws holds no repeats and nothing of `excludedItems`.
     template <class T>
-    static std::vector<T> GetRandomElementsFromList(const std::vector<T>& list, int count,
-                                                    const std::vector<std::type_identity_t<T>>* excludedItems = nullptr);
+    static std::vector<T> GetRandomElementsFromList(
+        const std::vector<T>& list, int count, const std::vector<std::type_identity_t<T>>* excludedItems = nullptr);
 
     /// Cubic ease-in of x over 0..max, scaled back to 0..max (clamped to it when `scale`).
     static float EaseInCubicBlend(float x, bool scale, float max);

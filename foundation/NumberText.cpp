@@ -32,7 +32,7 @@ DecimalDigits NumberText::FromDouble(double value, int significantDigits) {
     digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
     const int exponent = std::atoi(text.c_str() + e + 1);
     const int wholeCount = exponent + 1;  // digits before the decimal point
-    if (wholeCount <= 0) {  // the whole part stays "0"
+    if (wholeCount <= 0) {                // the whole part stays "0"
         d.fraction.assign(static_cast<std::size_t>(-wholeCount), '0');
         d.fraction += digits;
     } else if (static_cast<std::size_t>(wholeCount) >= digits.size()) {

@@ -180,8 +180,8 @@ std::string SecuredPrefs::Encrypt(std::string_view strPlain, std::string_view pa
     std::fill(cipher + strPlain.size(), cipher + cipherSize, static_cast<uint8_t>(padding));
     std::array<uint8_t, DES_BLOCK_SIZE> iv{};
     std::copy_n(salt.begin(), DES_BLOCK_SIZE, iv.begin());
-    cbc_encrypt(&des, reinterpret_cast<nettle_cipher_func*>(des_encrypt), DES_BLOCK_SIZE, iv.data(), cipherSize,
-                cipher, cipher);
+    cbc_encrypt(&des, reinterpret_cast<nettle_cipher_func*>(des_encrypt), DES_BLOCK_SIZE, iv.data(), cipherSize, cipher,
+                cipher);
 
     std::string text(BASE64_ENCODE_RAW_LENGTH(record.size()), '\0');
     base64_encode_raw(text.data(), record.size(), record.data());
@@ -200,8 +200,8 @@ std::optional<std::string> SecuredPrefs::TryDecrypt(std::string_view strEncript,
     std::array<uint8_t, DES_BLOCK_SIZE> iv{};
     std::copy_n(data.begin(), DES_BLOCK_SIZE, iv.begin());
     uint8_t* cipher = data.data() + kSaltSize;
-    cbc_decrypt(&des, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, iv.data(), cipherSize,
-                cipher, cipher);
+    cbc_decrypt(&des, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, iv.data(), cipherSize, cipher,
+                cipher);
     uint8_t padding = cipher[cipherSize - 1];
     if (padding == 0 || padding > DES_BLOCK_SIZE) return std::nullopt;
     for (size_t i = cipherSize - padding; i < cipherSize; ++i) {
@@ -223,13 +223,9 @@ void SecuredPrefs::SetString(std::string_view key, std::string_view value) {
 
 void SecuredPrefs::SetInt(std::string_view key, int32_t value) { SetString(key, InvariantText::FormatInt(value)); }
 
-void SecuredPrefs::SetLong(std::string_view key, int64_t value) {
-    SetString(key, InvariantText::FormatLong(value));
-}
+void SecuredPrefs::SetLong(std::string_view key, int64_t value) { SetString(key, InvariantText::FormatLong(value)); }
 
-void SecuredPrefs::SetFloat(std::string_view key, float value) {
-    SetString(key, InvariantText::FormatFloat(value));
-}
+void SecuredPrefs::SetFloat(std::string_view key, float value) { SetString(key, InvariantText::FormatFloat(value)); }
 
 void SecuredPrefs::SetBool(std::string_view key, bool value) { SetString(key, InvariantText::FormatBool(value)); }
 

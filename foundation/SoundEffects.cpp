@@ -11,9 +11,7 @@ namespace {
 Ref<SoundEffects> g_instance;
 }  // namespace
 
-SoundEffects* SoundEffects::Instance() {
-    return g_instance.Get();
-}
+SoundEffects* SoundEffects::Instance() { return g_instance.Get(); }
 
 void SoundEffects::Play(SoundEffect effect) {
     if (SoundEffects* s = Instance(); s && !s->IsMarkedForDestruction()) s->PlayEffect(effect);
@@ -72,13 +70,9 @@ void SoundEffects::Awake() {
     if (!_soundSource) _soundSource = GetComponent<AudioSource>();
 }
 
-void SoundEffects::Start() {
-    SetSoundState(SecuredPrefs::GetInt(kSoundKey, 1));
-}
+void SoundEffects::Start() { SetSoundState(SecuredPrefs::GetInt(kSoundKey, 1)); }
 
-void SoundEffects::OnDestroy() {
-    ReleaseInstance(g_instance, *this);
-}
+void SoundEffects::OnDestroy() { ReleaseInstance(g_instance, *this); }
 
 void SoundEffects::Declare(Declaration<SoundEffects>& d) {
     d.Field("soundSource", &SoundEffects::_soundSource)

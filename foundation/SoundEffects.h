@@ -32,7 +32,7 @@ enum class SoundEffect : std::uint8_t {
 
 /// Plays the effects by kind and applies the sound switch.
 class SoundEffects : public Component {
-  public:
+public:
     static constexpr int kEffectCount = static_cast<int>(SoundEffect::StairStep) + 1;
     /// The preference key of the sound switch.
     static constexpr const char* kSoundKey = "sound";
@@ -61,7 +61,7 @@ class SoundEffects : public Component {
     /// "machinePress", "coin", "shot", "punch", "enemyDeath", "upgrade", "stairStep"; "volume" of each shot.
     static void Declare(Declaration<SoundEffects>& d);
 
-  private:
+private:
     void PlayEffect(SoundEffect effect);
 
     Ref<AudioSource> _soundSource;

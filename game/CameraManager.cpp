@@ -40,8 +40,7 @@ void CameraManager::FollowTarget() {
 Camera* CameraManager::mainCamera() const { return _mainCamera.Get(); }
 
 void CameraManager::Declare(Declaration<CameraManager>& d) {
-    d.Field("_followSpeed", &CameraManager::_followSpeed)
-        .Operation("CalculateOffset", &CameraManager::CalculateOffset);
+    d.Field("_followSpeed", &CameraManager::_followSpeed).Operation("CalculateOffset", &CameraManager::CalculateOffset);
 }
 
 }  // namespace ik

@@ -101,7 +101,8 @@ int32_t Saturate(int64_t value) {
 
 // A saved counter below 0 (a damaged or edited save) loads as 0; one beyond 32 bits as the top.
 int32_t GameManager::LoadCounter(std::string_view key) {
-    return static_cast<int32_t>(std::clamp<int64_t>(SecuredPrefs::GetLong(key, 0), 0, std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(SecuredPrefs::GetLong(key, 0), 0, std::numeric_limits<int32_t>::max()));
 }
 
 void GameManager::IncreaseMoney(int32_t moneyCount) {
@@ -296,8 +297,10 @@ void GameManager::Declare(Declaration<GameManager>& d) {
         .Field("_levelList", &GameManager::_levelList)
         .Field("_moneyPrefab", &GameManager::_moneyPrefab)
         .Field("_ironPrefabs", &GameManager::_ironPrefabs)
-        .Field("_moneyPerProduct", &GameManager::_moneyPerProduct).Min(0)
-        .Field("_ironPerProduct", &GameManager::_ironPerProduct).Min(0)
+        .Field("_moneyPerProduct", &GameManager::_moneyPerProduct)
+        .Min(0)
+        .Field("_ironPerProduct", &GameManager::_ironPerProduct)
+        .Min(0)
         .Field("_playerPrefab", &GameManager::_playerPrefab)
         .Field("canStartPlayer", &GameManager::canStartPlayer)
         .Operation("InitPlayer", &GameManager::InitPlayer)

@@ -3,14 +3,14 @@
 #include "characters/LevelInPlay.h"
 #include "combat/Tower.h"
 #include "engine/scene/GameObject.h"
-#include "gamecore/Economy.h"
-#include "gamecore/MoveInput.h"
-#include "gamecore/PhaseTable.h"
 #include "game/GameManager.h"
 #include "game/InputManager.h"
 #include "game/Level.h"
 #include "game/PhaseManager.h"
 #include "game/TutorialManager.h"
+#include "gamecore/Economy.h"
+#include "gamecore/MoveInput.h"
+#include "gamecore/PhaseTable.h"
 
 namespace ik {
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/input/OnScreenJoystick.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
-#include "game/InputScript.h"
 #include "game/InputManager.h"
+#include "game/InputScript.h"
 
 namespace ik {
 namespace {
@@ -28,8 +28,10 @@ bool DrivesTheStick(KeyCode key) {
         case KeyCode::RightArrow:
         case KeyCode::Mouse0:
         case KeyCode::Mouse1:
-        case KeyCode::Mouse2: return true;
-        default: return false;
+        case KeyCode::Mouse2:
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace

@@ -80,7 +80,8 @@ void PhaseManager::Declare(Declaration<PhaseManager>& d) {
     d.Field("_activeState", &PhaseManager::_activeState)
         .Field("_deactiveState", &PhaseManager::_deactiveState)
         .Field("_phaseIntervalTime", &PhaseManager::_phaseIntervalTime)
-        .Field("_tutorialRaise", &PhaseManager::_tutorialRaise).Range(-100, 100);
+        .Field("_tutorialRaise", &PhaseManager::_tutorialRaise)
+        .Range(-100, 100);
 }
 
 }  // namespace ik

@@ -283,7 +283,8 @@ void TutorialManager::CheckStep() {
             break;
         case kUpgrade: {
             GameObject* target = CurrentTarget();
-            if (target && Distance(hero->transform().position(), target->transform().position()) < kUpgradeAreaDistance) {
+            if (target &&
+                Distance(hero->transform().position(), target->transform().position()) < kUpgradeAreaDistance) {
                 CloseIndicator();
             } else {
                 OpenIndicator();

@@ -28,9 +28,15 @@ void ObserveGameplay() {
             UIManager* ui = UIManager::instance.Get();
             if (!ui) return;
             switch (panel) {
-                case ProductCarrier::CarrierTypes::ironCart: ui->OnCartUpgrade(); break;
-                case ProductCarrier::CarrierTypes::bulletMachineTray: ui->OnBulletUpgrade(); break;
-                case ProductCarrier::CarrierTypes::mountedGunTray: ui->OnMountedUpgrade(); break;
+                case ProductCarrier::CarrierTypes::ironCart:
+                    ui->OnCartUpgrade();
+                    break;
+                case ProductCarrier::CarrierTypes::bulletMachineTray:
+                    ui->OnBulletUpgrade();
+                    break;
+                case ProductCarrier::CarrierTypes::mountedGunTray:
+                    ui->OnMountedUpgrade();
+                    break;
             }
             ui->SetButton(&carrier);
         });
@@ -102,7 +108,8 @@ UIManager::PanelGroup UIManager::Group(ProductCarrier::CarrierTypes type) const 
             return {_mountedGunUpgradeButton.Get(), _mountedGunUpgradeButtonText.Get(),
                     _mountedGunUpgradeCurrentLevelText.Get(), _mountedGunUpgradeArrow.Get(),
                     _mountedGunUpgradeNextLevelText.Get()};
-        case ProductCarrier::CarrierTypes::ironCart: break;
+        case ProductCarrier::CarrierTypes::ironCart:
+            break;
     }
     return {_cartUpgradeButton.Get(), _cartUpgradeButtonText.Get(), _cartUpgradeCurrentLevelText.Get(),
             _cartUpgradeArrow.Get(), _cartUpgradeNextLevelText.Get()};
@@ -162,7 +169,8 @@ void UIManager::OnFail() {
                         .OnUpdate([self] {
                             UIManager* ui = self.Get();
                             if (!ui) return;
-                            if (Image* ring = ui->_circleFill.Get()) ring->SetFillAmount(ui->_respawnTimer / kRespawnSeconds);
+                            if (Image* ring = ui->_circleFill.Get())
+                                ring->SetFillAmount(ui->_respawnTimer / kRespawnSeconds);
                             Write(ui->_counterText, std::to_string(static_cast<int>(ui->_respawnTimer + 1.0f)));
                         })
                         .OnComplete([self] {

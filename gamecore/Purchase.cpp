@@ -22,7 +22,8 @@ bool Purchase::FromJson(std::string_view text, Purchase& out, int32_t price) {
     if (auto it = j.find("paid"); it != j.end()) {
         if (!it->is_number_integer()) return false;
         // Read wide and range-checked before narrowing: 99999999999 must not wrap into a small amount.
-        if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+        if (it->is_number_unsigned() &&
+            it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
             return false;
         }
         const int64_t paid = it->get<int64_t>();

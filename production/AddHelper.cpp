@@ -86,7 +86,8 @@ void AddHelper::UpdateUI(int32_t startAmount, int32_t increaseAmount) {
     Image* ring = _fillImage.Get();
     if (!ring) return;
     // A station without a price shows its ring full.
-    const float goal = _price > 0 ? static_cast<float>(startAmount + increaseAmount) / static_cast<float>(_price) : 1.0f;
+    const float goal =
+        _price > 0 ? static_cast<float>(startAmount + increaseAmount) / static_cast<float>(_price) : 1.0f;
     _imageFillTween.Kill();
     _imageFillTween = Tween::FillAmount(*ring, goal, kUiSeconds);
 }
@@ -139,8 +140,10 @@ void AddHelper::OnDestroy() {
 
 void AddHelper::Declare(Declaration<AddHelper>& d) {
     d.Inherit<StandStillZone>()
-        .Field("_saveIndex", &AddHelper::_saveIndex).Min(0)
-        .Field("_price", &AddHelper::_price).Min(0)
+        .Field("_saveIndex", &AddHelper::_saveIndex)
+        .Min(0)
+        .Field("_price", &AddHelper::_price)
+        .Min(0)
         .Field("_purchase", &AddHelper::_purchase)
         .Field("_tower", &AddHelper::_tower)
         .Field("_canvas", &AddHelper::_canvas)

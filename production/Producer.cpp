@@ -8,10 +8,10 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "foundation/SoundEffects.h"
 #include "gamecore/Economy.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
-#include "foundation/SoundEffects.h"
 
 namespace ik {
 
@@ -27,7 +27,8 @@ void Producer::StartProduce(ProductTypes productType, int32_t count, bool animat
     if (count <= 0) return;
     Ref<Producer> self(this);
     Ref<Character> worker(character);
-    _produceTween = Tween::To(*this, &Producer::_produceTimer, 1.0f, _timeForPerProduct).SetLoops(count, LoopType::Restart);
+    _produceTween =
+        Tween::To(*this, &Producer::_produceTimer, 1.0f, _timeForPerProduct).SetLoops(count, LoopType::Restart);
     Tween run = _produceTween;
     run.OnStart([self, worker, run, productType] {
            Producer* p = self.Get();
@@ -35,8 +36,8 @@ void Producer::StartProduce(ProductTypes productType, int32_t count, bool animat
            const bool known = std::any_of(p->_workers.begin(), p->_workers.end(),
                                           [&](const Ref<Character>& w) { return w.id() == worker.id(); });
            if (!known) p->_workers.push_back(worker);
-           const bool listed = std::any_of(p->_workerTweens.begin(), p->_workerTweens.end(),
-                                           [&](const Tween& h) { return h == run; });
+           const bool listed =
+               std::any_of(p->_workerTweens.begin(), p->_workerTweens.end(), [&](const Tween& h) { return h == run; });
            if (!listed) p->_workerTweens.push_back(run);
            if (p->CarrierFull()) p->ProduceFinish(productType, worker.Get());
        })

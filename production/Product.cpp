@@ -5,8 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
-#include "gamecore/Economy.h"
 #include "foundation/SoundEffects.h"
+#include "gamecore/Economy.h"
 
 namespace ik {
 namespace {
@@ -30,7 +30,8 @@ void Product::Update() {
     const float t = Clamp01(_speed * Time::deltaTime());
     transform().SetPosition(Lerp(transform().position(), target, t));
     const float distance = Distance(transform().position(), feet);
-    if (_scaleTween.id().IsNone() && distance < kShrinkDistance) _scaleTween = Tween::Scale(transform(), vec3::zero, 0.25f);
+    if (_scaleTween.id().IsNone() && distance < kShrinkDistance)
+        _scaleTween = Tween::Scale(transform(), vec3::zero, 0.25f);
     if (distance < kArrivalDistance) {
         _canMoveToPlayer = false;
         if (Economy* economy = Economy::Current()) economy->IncreaseMoney(1);

@@ -14,10 +14,10 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
+#include "foundation/SoundEffects.h"
 #include "gamecore/FullLabel.h"
 #include "production/InteractionArea.h"
 #include "production/Product.h"
-#include "foundation/SoundEffects.h"
 
 namespace ik {
 namespace {
@@ -323,12 +323,15 @@ Collider* ProductCarrier::GetCollider() const { return _collider.Get(); }
 NavMeshObstacle* ProductCarrier::GetObstacle() const { return GetComponent<NavMeshObstacle>(); }
 
 void ProductCarrier::Declare(Declaration<ProductCarrier>& d) {
-    d.Field("_saveIndex", &ProductCarrier::_saveIndex).Min(0)
+    d.Field("_saveIndex", &ProductCarrier::_saveIndex)
+        .Min(0)
         .Field("_isMountedGun", &ProductCarrier::_isMountedGun)
         .Field("_isMoneyTray", &ProductCarrier::_isMoneyTray)
         .Field("_collider", &ProductCarrier::_collider)
-        .Field("_upgrades", &ProductCarrier::_upgrades).Min(0)
-        .Field("_upgradePrices", &ProductCarrier::_upgradePrices).Min(0)
+        .Field("_upgrades", &ProductCarrier::_upgrades)
+        .Min(0)
+        .Field("_upgradePrices", &ProductCarrier::_upgradePrices)
+        .Min(0)
         .Field("_upgradeParticle", &ProductCarrier::_upgradeParticle)
         .Field("_productPrefabs", &ProductCarrier::_productPrefabs)
         .Field("_cartPoints", &ProductCarrier::_cartPoints)
@@ -342,8 +345,10 @@ void ProductCarrier::Declare(Declaration<ProductCarrier>& d) {
         .Field("_distanceRow", &ProductCarrier::_distanceRow)
         .Field("_distanceCol", &ProductCarrier::_distanceCol)
         .Field("_distanceHeight", &ProductCarrier::_distanceHeight)
-        .Field("_row", &ProductCarrier::_row).Min(0)
-        .Field("_col", &ProductCarrier::_col).Min(0)
+        .Field("_row", &ProductCarrier::_row)
+        .Min(0)
+        .Field("_col", &ProductCarrier::_col)
+        .Min(0)
         .Field("carrierType", &ProductCarrier::carrierType)
         .Check("_upgrades",
                [](const ProductCarrier& c) {

@@ -17,10 +17,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundation/SecuredPrefs.h"
+#include "foundation/SoundEffects.h"
 #include "gamecore/Economy.h"
 #include "production/ProductCarrier.h"
 #include "production/StairSingle.h"
-#include "foundation/SoundEffects.h"
 
 namespace ik {
 namespace {
@@ -137,7 +137,8 @@ void Stair::DestroyIronsOnCarts(int32_t targetAmount) {
 }
 
 void Stair::UpdateUI(int32_t startAmount, int32_t increaseAmount) {
-    const float ring = _price != 0 ? static_cast<float>(startAmount + increaseAmount) / static_cast<float>(_price) : 1.0f;
+    const float ring =
+        _price != 0 ? static_cast<float>(startAmount + increaseAmount) / static_cast<float>(_price) : 1.0f;
     Ref<Text> label = _priceText;
     const int32_t price = _price;
     Tween::To([startAmount] { return startAmount; },
@@ -336,7 +337,8 @@ void Stair::OpenMeshesWithOpacity() {
 // ---- declaration --------------------------------------------------------------------------------------------
 
 void Stair::Declare(Declaration<Stair>& d) {
-    d.Field("_saveIndex", &Stair::_saveIndex).Min(0)
+    d.Field("_saveIndex", &Stair::_saveIndex)
+        .Min(0)
         .Field("_isUp", &Stair::_isUp)
         .Field("_stairsParent", &Stair::_stairsParent)
         .Field("_stairSinglePrefab", &Stair::_stairSinglePrefab)
@@ -347,7 +349,8 @@ void Stair::Declare(Declaration<Stair>& d) {
         .Field("opacityMaterial1", &Stair::opacityMaterial1)
         .Field("opacityMaterial2", &Stair::opacityMaterial2)
         .Field("_purchase", &Stair::_purchase)
-        .Field("_price", &Stair::_price).Min(0)
+        .Field("_price", &Stair::_price)
+        .Min(0)
         .Field("_canvas", &Stair::_canvas)
         .Field("_priceText", &Stair::_priceText)
         .Field("_fillImage", &Stair::_fillImage)

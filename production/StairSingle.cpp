@@ -10,9 +10,7 @@ NavMeshObstacle* StairSingle::GetNavMeshObstacle() const {
     return _navMeshObstacle ? _navMeshObstacle.Get() : GetComponent<NavMeshObstacle>();
 }
 
-MeshRenderer* StairSingle::GetMeshRenderer() const {
-    return _mesh ? _mesh.Get() : GetComponent<MeshRenderer>();
-}
+MeshRenderer* StairSingle::GetMeshRenderer() const { return _mesh ? _mesh.Get() : GetComponent<MeshRenderer>(); }
 
 bool StairSingle::IsBlocking() const {
     NavMeshObstacle* obstacle = GetNavMeshObstacle();
@@ -37,7 +35,8 @@ void StairSingle::Declare(Declaration<StairSingle>& d) {
     d.Field("_navMeshObstacle", &StairSingle::_navMeshObstacle)
         .Field("_mesh", &StairSingle::_mesh)
         .Field("_next", &StairSingle::_next)
-        .Operation("DisableNavMeshObstacle", static_cast<void (StairSingle::*)()>(&StairSingle::DisableNavMeshObstacle));
+        .Operation("DisableNavMeshObstacle",
+                   static_cast<void (StairSingle::*)()>(&StairSingle::DisableNavMeshObstacle));
 }
 
 }  // namespace ik

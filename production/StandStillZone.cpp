@@ -104,7 +104,8 @@ void StandStillZone::Hide() {
 }
 
 void StandStillZone::Declare(Declaration<StandStillZone>& d) {
-    d.Field("_duration", &StandStillZone::_duration).Min(0)
+    d.Field("_duration", &StandStillZone::_duration)
+        .Min(0)
         .Field("_fillImageGround", &StandStillZone::_fillImageGround)
         .Field("_collider", &StandStillZone::_collider)
         .Field("_model", &StandStillZone::_model);

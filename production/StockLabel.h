@@ -13,7 +13,7 @@ namespace ik {
 
 /// Writes a carrier's stock onto a text.
 class StockLabel : public Component {
-  public:
+public:
     /// The text it would show for `stock` items of `capacity` (capacity ≤ 0: the stock alone).
     static std::string Format(const std::string& prefix, int stock, int capacity);
 
@@ -24,7 +24,7 @@ class StockLabel : public Component {
     /// "_showCapacity".
     static void Declare(Declaration<StockLabel>& d);
 
-  private:
+private:
     Ref<ProductCarrier> _carrier;
     Ref<Text> _text;
     std::string _prefix;

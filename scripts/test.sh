@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 python3 scripts/check_includes.py
+bash scripts/check_format.sh >/dev/null
 jobs=$(nproc)
 for preset in release debug-asan; do
   echo "== $preset"

@@ -23,10 +23,12 @@ const ik::app::ReportRegistration kGameReport{[](ik::Scene& scene, nlohmann::jso
         return;
     }
     const ik::Vector3 p = hero->transform().position();
-    report["hero"] = {{"position", {Rounded(p.x), Rounded(p.y), Rounded(p.z)}},
-                      {"health", hero->health()},
-                      {"state", std::string(ik::EnumNames<ik::Character::PlayerStates>::names[static_cast<std::size_t>(
-                                    hero->movementState())])}};
+    report["hero"] = {
+        {"position", {Rounded(p.x), Rounded(p.y), Rounded(p.z)}},
+        {"health", hero->health()},
+        {"state",
+         std::string(
+             ik::EnumNames<ik::Character::PlayerStates>::names[static_cast<std::size_t>(hero->movementState())])}};
 }};
 
 }  // namespace

@@ -73,7 +73,8 @@ int Play(ik::PlayLoop::Options o, const std::string& record, const std::string& 
         }
         o.afterStep = [recorder](ik::Scene& s) { recorder->Capture(s); };
     }
-    if (const auto folder = ik::DataFolder::Resolve(o.dataDir); !folder.empty()) ik::NavBake::SetFolder(folder / "navcache");
+    if (const auto folder = ik::DataFolder::Resolve(o.dataDir); !folder.empty())
+        ik::NavBake::SetFolder(folder / "navcache");
     std::string error;
     const int code = ik::PlayLoop::Run(o, error);
     if (code != 0) ik::app::PrintError(error);

@@ -205,48 +205,49 @@ int Decrypt(const PrefsOptions& o) {
     return 0;
 }
 
-const ik::app::CommandRegistration kPrefs{40, [](CLI::App& root) {
-    auto o = std::make_shared<PrefsOptions>();
-    CLI::App* prefs = root.add_subcommand("prefs", "Read and edit the saved progress through the secured store");
-    prefs->add_option("--data-dir", o->dataDir,
-                      "Folder of the store (default: $IRONKEEP_DATA_DIR, else $XDG_DATA_HOME/ironkeep, "
-                      "else ~/.local/share/ironkeep)");
-    prefs->require_subcommand(1);
+const ik::app::CommandRegistration kPrefs{
+    40, [](CLI::App& root) {
+        auto o = std::make_shared<PrefsOptions>();
+        CLI::App* prefs = root.add_subcommand("prefs", "Read and edit the saved progress through the secured store");
+        prefs->add_option("--data-dir", o->dataDir,
+                          "Folder of the store (default: $IRONKEEP_DATA_DIR, else $XDG_DATA_HOME/ironkeep, "
+                          "else ~/.local/share/ironkeep)");
+        prefs->require_subcommand(1);
 
-    auto add = [&](const char* name, const char* help, int (*run)(const PrefsOptions&)) {
-        CLI::App* sub = prefs->add_subcommand(name, help);
-        sub->fallthrough();
-        sub->callback([o, run] { ik::app::SetExitCode(run(*o)); });
-        return sub;
-    };
-    auto typeOption = [&](CLI::App* sub) {
-        sub->add_option("--type", o->type, "Type of the value")
-            ->check(CLI::IsMember({"int", "long", "float", "bool", "string"}))
-            ->capture_default_str();
-    };
+        auto add = [&](const char* name, const char* help, int (*run)(const PrefsOptions&)) {
+            CLI::App* sub = prefs->add_subcommand(name, help);
+            sub->fallthrough();
+            sub->callback([o, run] { ik::app::SetExitCode(run(*o)); });
+            return sub;
+        };
+        auto typeOption = [&](CLI::App* sub) {
+            sub->add_option("--type", o->type, "Type of the value")
+                ->check(CLI::IsMember({"int", "long", "float", "bool", "string"}))
+                ->capture_default_str();
+        };
 
-    CLI::App* get = add("get", "Print the value under KEY", Get);
-    get->add_option("KEY", o->key, "Key, as the game names it")->required();
-    typeOption(get);
+        CLI::App* get = add("get", "Print the value under KEY", Get);
+        get->add_option("KEY", o->key, "Key, as the game names it")->required();
+        typeOption(get);
 
-    CLI::App* set = add("set", "Store VALUE under KEY", Set);
-    set->add_option("KEY", o->key, "Key, as the game names it")->required();
-    set->add_option("VALUE", o->value, "Value")->required();
-    typeOption(set);
+        CLI::App* set = add("set", "Store VALUE under KEY", Set);
+        set->add_option("KEY", o->key, "Key, as the game names it")->required();
+        set->add_option("VALUE", o->value, "Value")->required();
+        typeOption(set);
 
-    CLI::App* has = add("has", "Print True when KEY has an entry, else False", Has);
-    has->add_option("KEY", o->key, "Key, as the game names it")->required();
+        CLI::App* has = add("has", "Print True when KEY has an entry, else False", Has);
+        has->add_option("KEY", o->key, "Key, as the game names it")->required();
 
-    CLI::App* del = add("delete", "Remove the entry under KEY", Delete);
-    del->add_option("KEY", o->key, "Key, as the game names it")->required();
+        CLI::App* del = add("delete", "Remove the entry under KEY", Delete);
+        del->add_option("KEY", o->key, "Key, as the game names it")->required();
 
-    add("dump", "Print every entry deciphered, one key=value a line, sorted", Dump);
+        add("dump", "Print every entry deciphered, one key=value a line, sorted", Dump);
 
-    CLI::App* encrypt = add("encrypt", "Print the stored form of TEXT", Encrypt);
-    encrypt->add_option("TEXT", o->text, "Plain text")->required();
+        CLI::App* encrypt = add("encrypt", "Print the stored form of TEXT", Encrypt);
+        encrypt->add_option("TEXT", o->text, "Plain text")->required();
 
-    CLI::App* decrypt = add("decrypt", "Print the plain text of a stored form", Decrypt);
-    decrypt->add_option("TEXT", o->text, "Stored form")->required();
-}};
+        CLI::App* decrypt = add("decrypt", "Print the plain text of a stored form", Decrypt);
+        decrypt->add_option("TEXT", o->text, "Stored form")->required();
+    }};
 
 }  // namespace

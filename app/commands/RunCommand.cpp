@@ -148,22 +148,26 @@ int Run(const RunOptions& o) {
     return 0;
 }
 
-const ik::app::CommandRegistration kRun{10, [](CLI::App& root) {
-    auto options = std::make_shared<RunOptions>();
-    CLI::App* sub = root.add_subcommand("run", "Run a scene headless at a fixed frame time and print a JSON summary");
-    sub->add_option("--scene", options->scene, "Scene file (default: the first level)");
-    sub->add_option("--seconds", options->seconds, "Game seconds to run")->capture_default_str();
-    sub->add_option("--seed", options->seed, "Seed of the engine random generator")->capture_default_str();
-    sub->add_option("--dt", options->dt, "Frame time in seconds (default 1/60)");
-    sub->add_option("--data-dir", options->dataDir,
-                    "Folder of the saved-progress store (default: an empty store thrown away at the end)");
-    sub->add_option("--input", options->input,
-                    "Input script: JSON lines {\"t\": seconds, \"axes\": [x, y]} and {\"t\": seconds, \"keys\": [...]}");
-    sub->add_flag("--autoplay", options->autoplay,
-                  "Let the player robot play: it follows the tutorial, then keeps playing, through the stick and taps");
-    sub->add_option("--journal", options->journal,
-                    "With --autoplay: write a line to this file for every job the robot takes up");
-    sub->callback([options] { ik::app::SetExitCode(Run(*options)); });
-}};
+const ik::app::CommandRegistration kRun{
+    10, [](CLI::App& root) {
+        auto options = std::make_shared<RunOptions>();
+        CLI::App* sub =
+            root.add_subcommand("run", "Run a scene headless at a fixed frame time and print a JSON summary");
+        sub->add_option("--scene", options->scene, "Scene file (default: the first level)");
+        sub->add_option("--seconds", options->seconds, "Game seconds to run")->capture_default_str();
+        sub->add_option("--seed", options->seed, "Seed of the engine random generator")->capture_default_str();
+        sub->add_option("--dt", options->dt, "Frame time in seconds (default 1/60)");
+        sub->add_option("--data-dir", options->dataDir,
+                        "Folder of the saved-progress store (default: an empty store thrown away at the end)");
+        sub->add_option(
+            "--input", options->input,
+            "Input script: JSON lines {\"t\": seconds, \"axes\": [x, y]} and {\"t\": seconds, \"keys\": [...]}");
+        sub->add_flag(
+            "--autoplay", options->autoplay,
+            "Let the player robot play: it follows the tutorial, then keeps playing, through the stick and taps");
+        sub->add_option("--journal", options->journal,
+                        "With --autoplay: write a line to this file for every job the robot takes up");
+        sub->callback([options] { ik::app::SetExitCode(Run(*options)); });
+    }};
 
 }  // namespace

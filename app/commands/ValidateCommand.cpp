@@ -14,8 +14,10 @@ namespace {
 
 // The asset kinds that are read outside the component registry, checked by the readers the game uses.
 void RegisterAssetKinds() {
-    ik::RegisterAssetValidator(".material.json", [](const ik::Json& j, ik::LoadContext& ctx) { ik::Material::LoadAsset(j, ctx); });
-    ik::RegisterAssetValidator(".sprite.json", [](const ik::Json& j, ik::LoadContext& ctx) { ik::Sprite::LoadAsset(j, ctx); });
+    ik::RegisterAssetValidator(".material.json",
+                               [](const ik::Json& j, ik::LoadContext& ctx) { ik::Material::LoadAsset(j, ctx); });
+    ik::RegisterAssetValidator(".sprite.json",
+                               [](const ik::Json& j, ik::LoadContext& ctx) { ik::Sprite::LoadAsset(j, ctx); });
     ik::RegisterAssetValidator("GlobalData.json", [](const ik::Json& j, ik::LoadContext& ctx) {
         try {
             ik::GlobalData::Parse(j.dump(), ctx.file);
@@ -41,10 +43,11 @@ int Validate(const std::vector<std::string>& paths) {
 }
 
 const ik::app::CommandRegistration kValidate{20, [](CLI::App& root) {
-    auto paths = std::make_shared<std::vector<std::string>>();
-    CLI::App* sub = root.add_subcommand("validate", "Check scene, template and settings files");
-    sub->add_option("paths", *paths, "Files to check")->required();
-    sub->callback([paths] { ik::app::SetExitCode(Validate(*paths)); });
-}};
+                                                 auto paths = std::make_shared<std::vector<std::string>>();
+                                                 CLI::App* sub = root.add_subcommand(
+                                                     "validate", "Check scene, template and settings files");
+                                                 sub->add_option("paths", *paths, "Files to check")->required();
+                                                 sub->callback([paths] { ik::app::SetExitCode(Validate(*paths)); });
+                                             }};
 
 }  // namespace

@@ -23,7 +23,9 @@ void Wanderer::Update() {
     t.SetPosition(next);
 }
 
-void Wanderer::Declare(Declaration<Wanderer>& d) { d.Field("speed", &Wanderer::speed).Field("range", &Wanderer::range); }
+void Wanderer::Declare(Declaration<Wanderer>& d) {
+    d.Field("speed", &Wanderer::speed).Field("range", &Wanderer::range);
+}
 
 void OrbSpawner::Start() { StartRoutine(SpawnLoop()); }
 

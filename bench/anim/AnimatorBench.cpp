@@ -38,7 +38,7 @@ std::unique_ptr<ik::AnimatorController> MakeController() {
           {"name": "Shooting", "states": [{"name": "Fire", "speedParameter": "Speed",
              "clip": {"length": 0.4, "events": [{"time": 0.2, "name": "GunShootNormal"}]}}]},
           {"name": "Carrying", "weight": 0, "states": [{"name": "Carry", "clip": {"length": 0.8}}]}]})"),
-                                            ctx);
+                                             ctx);
 }
 
 void BM_AnimatorFrame(benchmark::State& state) {
@@ -60,7 +60,8 @@ void BM_AnimatorFrame(benchmark::State& state) {
     for (auto _ : state) {
         // Every character changes its body state now and then, as walking heroes and enemies do.
         if (++frame % 30 == 0) {
-            for (std::size_t i = 0; i < animators.size(); i += 3) animators[i]->SetTrigger(frame % 60 ? "Walk" : "Idle");
+            for (std::size_t i = 0; i < animators.size(); i += 3)
+                animators[i]->SetTrigger(frame % 60 ? "Walk" : "Idle");
         }
         scene.Step(1.0f / 60.0f);
     }

@@ -41,8 +41,8 @@ struct Level {
     void Ramp(const Vector3& from, const Vector3& to, float width) {
         const Vector3 d = to - from;
         const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
-        const ik::Quaternion rotation = ik::Euler(-glm::degrees(std::atan2(d.y, horizontal)),
-                                                  glm::degrees(std::atan2(d.x, d.z)), 0.0f);
+        const ik::Quaternion rotation =
+            ik::Euler(-glm::degrees(std::atan2(d.y, horizontal)), glm::degrees(std::atan2(d.x, d.z)), 0.0f);
         const Vector3 along = ik::Normalized(d);
         const Vector3 up = rotation * ik::vec3::up;
         const Vector3 center = (from + to) * 0.5f - along * 0.225f - up * 0.25f;
@@ -160,8 +160,8 @@ void BM_NavObstacleToggle(benchmark::State& state) {
         partialOrLong += path.Length() > 40.0f ? 1 : 0;
         benchmark::DoNotOptimize(path.corners.data());
     }
-    state.counters["tilesPerSwitch"] = static_cast<double>(level.surface->data()->tileRebuilds() - before) /
-                                       static_cast<double>(state.iterations());
+    state.counters["tilesPerSwitch"] =
+        static_cast<double>(level.surface->data()->tileRebuilds() - before) / static_cast<double>(state.iterations());
     state.counters["longWay"] = static_cast<double>(partialOrLong) / static_cast<double>(state.iterations());
 }
 

@@ -58,10 +58,9 @@ struct Arena {
     explicit Arena(const Layout& layout) : half(layout.side * 0.5f) {
         ik::RandomGenerator random(2024);
         for (int i = 0; i < layout.triggers; ++i) {
-            triggers.push_back(
-                {{random.Range(-half, half), 1.0f, random.Range(-half, half)},
-                 {random.Range(2.0f, 8.0f), random.Range(2.0f, 4.0f), random.Range(2.0f, 8.0f)},
-                 random.Range(0.0f, 360.0f)});
+            triggers.push_back({{random.Range(-half, half), 1.0f, random.Range(-half, half)},
+                                {random.Range(2.0f, 8.0f), random.Range(2.0f, 4.0f), random.Range(2.0f, 8.0f)},
+                                random.Range(0.0f, 360.0f)});
         }
         for (int i = 0; i < layout.bodies; ++i) {
             const float angle = random.Range(0.0f, 360.0f) * ik::kDeg2Rad;
@@ -137,8 +136,7 @@ void RunEngine(benchmark::State& state, const Layout& layout, ik::PhysicsWorld::
         step();
         pairs += world.lastStep().pairs;
     }
-    state.counters["pairs"] =
-        benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
+    state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
     const ik::PhysicsWorld::StepStats& last = world.lastStep();
     state.counters["examined"] = static_cast<double>(last.examined);
     state.counters["cell"] = last.cellSize;
@@ -174,9 +172,7 @@ public:
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
 };
 
-btVector3 ToBullet(const ik::Vector3& v) {
-    return {v.x, v.y, v.z};
-}
+btVector3 ToBullet(const ik::Vector3& v) { return {v.x, v.y, v.z}; }
 
 void RunBullet(benchmark::State& state, const Layout& layout) {
     Arena arena(layout);
@@ -193,14 +189,13 @@ void RunBullet(benchmark::State& state, const Layout& layout) {
     std::size_t next = 0;
     std::vector<btBroadphaseProxy*> statics;
     for (const TriggerBox& t : arena.triggers) {
-        const ik::Bounds b =
-            ik::WorldShape::Box(t.position, ik::Euler(0, t.yaw, 0), t.size * 0.5f).ComputeBounds();
+        const ik::Bounds b = ik::WorldShape::Box(t.position, ik::Euler(0, t.yaw, 0), t.size * 0.5f).ComputeBounds();
         statics.push_back(broadphase.createProxy(ToBullet(b.min), ToBullet(b.max), BOX_SHAPE_PROXYTYPE,
                                                  &listeners[next++], kTriggerGroup, kBodyGroup, &dispatcher));
     }
     auto boundsOf = [](const Mover& m) {
-        const ik::Vector3 e = m.capsule ? ik::Vector3(kCapsuleRadius, kCapsuleHeight * 0.5f, kCapsuleRadius)
-                                        : ik::Vector3(kSphereRadius);
+        const ik::Vector3 e =
+            m.capsule ? ik::Vector3(kCapsuleRadius, kCapsuleHeight * 0.5f, kCapsuleRadius) : ik::Vector3(kSphereRadius);
         return ik::Bounds::FromCenterExtents(m.position, e);
     };
     std::vector<btBroadphaseProxy*> proxies;
@@ -236,8 +231,7 @@ void RunBullet(benchmark::State& state, const Layout& layout) {
     };
     for (int i = 0; i < kWarmUpSteps; ++i) step();
     for (auto _ : state) pairs += step();
-    state.counters["pairs"] =
-        benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
+    state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
     for (btBroadphaseProxy* p : proxies) broadphase.destroyProxy(p, &dispatcher);
     for (btBroadphaseProxy* p : statics) broadphase.destroyProxy(p, &dispatcher);
 }
@@ -246,16 +240,13 @@ void RunBullet(benchmark::State& state, const Layout& layout) {
     const Layout layouts[] = {{2000, 300, 200.0f}, {60, 80, 60.0f}};
     for (const Layout& layout : layouts) {
         const std::string suffix = "/" + std::to_string(layout.bodies);
-        benchmark::RegisterBenchmark(("BM_TriggerStep/ironkeep" + suffix).c_str(), [layout](
-                                                                                       benchmark::State& s) {
+        benchmark::RegisterBenchmark(("BM_TriggerStep/ironkeep" + suffix).c_str(), [layout](benchmark::State& s) {
             RunEngine(s, layout, ik::PhysicsWorld::PairSearch::Grid);
         })->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BM_TriggerStep/bullet" + suffix).c_str(), [layout](
-                                                                                     benchmark::State& s) {
+        benchmark::RegisterBenchmark(("BM_TriggerStep/bullet" + suffix).c_str(), [layout](benchmark::State& s) {
             RunBullet(s, layout);
         })->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BM_TriggerStep/allpairs" + suffix).c_str(), [layout](
-                                                                                       benchmark::State& s) {
+        benchmark::RegisterBenchmark(("BM_TriggerStep/allpairs" + suffix).c_str(), [layout](benchmark::State& s) {
             RunEngine(s, layout, ik::PhysicsWorld::PairSearch::AllPairs);
         })->Unit(benchmark::kMicrosecond);
     }

@@ -32,8 +32,8 @@ public:
         ik::GlobalData::Set(record);
         ik::PlayerPrefs::Options options;
         options.log = [](std::string_view) {};
-        _previous = ik::PlayerPrefs::SetDefault(
-            ik::PlayerPrefs::Open(onDisk ? _folder : std::filesystem::path(), options));
+        _previous =
+            ik::PlayerPrefs::SetDefault(ik::PlayerPrefs::Open(onDisk ? _folder : std::filesystem::path(), options));
     }
     ~BenchStore() {
         ik::PlayerPrefs::SetDefault(std::move(_previous));
@@ -79,8 +79,7 @@ void SetIntStall(benchmark::State& state, bool onDisk) {
         for (int i = 0; i < kSets; ++i) {
             auto before = Clock::now();
             ik::SecuredPrefs::SetInt(keys[static_cast<size_t>(i) % keys.size()], i);
-            micros[static_cast<size_t>(i)] =
-                std::chrono::duration<double, std::micro>(Clock::now() - before).count();
+            micros[static_cast<size_t>(i)] = std::chrono::duration<double, std::micro>(Clock::now() - before).count();
         }
         auto queued = Clock::now();
         ik::SecuredPrefs::Save();
@@ -95,8 +94,11 @@ void SetIntStall(benchmark::State& state, bool onDisk) {
     state.counters["max_us"] = micros.back();
 }
 void BM_SecuredSetIntStall(benchmark::State& state) { SetIntStall(state, true); }
-BENCHMARK(BM_SecuredSetIntStall)->Name("BM_SecuredSetInt/stall")->Iterations(1)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_SecuredSetIntStall)
+    ->Name("BM_SecuredSetInt/stall")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SecuredSetIntStallInMemory(benchmark::State& state) { SetIntStall(state, false); }
 BENCHMARK(BM_SecuredSetIntStallInMemory)

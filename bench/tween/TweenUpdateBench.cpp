@@ -43,10 +43,11 @@ void RunTweeny(benchmark::State& state, int count, std::vector<float>& fields) {
     for (int i = 0; i < count; ++i) {
         float* field = &fields[static_cast<std::size_t>(i)];
         // Durations are 16-bit milliseconds in tweeny: at most 65,535 ms per tween point.
-        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(1000).via(tweeny::easing::quadraticOut).onStep([field](float v) {
-            *field = v;
-            return false;
-        }));
+        tweens.push_back(
+            tweeny::from(0.0f).to(1.0f).during(1000).via(tweeny::easing::quadraticOut).onStep([field](float v) {
+                *field = v;
+                return false;
+            }));
     }
     // step(float) advances by a fraction of the whole tween: 1/60 of 1 s.
     for (auto& t : tweens) t.step(kFrame);

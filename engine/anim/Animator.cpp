@@ -234,7 +234,9 @@ void Animator::SetLayerWeight(int layer, float weight) {
     _layers[static_cast<std::size_t>(layer)].weight = Clamp01(weight);
 }
 
-bool Animator::IsInState(int layer, std::string_view stateName) const { return GetCurrentStateName(layer) == stateName; }
+bool Animator::IsInState(int layer, std::string_view stateName) const {
+    return GetCurrentStateName(layer) == stateName;
+}
 
 std::string_view Animator::GetCurrentStateName(int layer) const {
     const LayerRuntime* r = Runtime(layer);
@@ -251,14 +253,16 @@ int Animator::GetCurrentStateHash(int layer) const {
 float Animator::GetCurrentStateTime(int layer) const {
     const LayerRuntime* r = Runtime(layer);
     if (!r) return 0.0f;
-    const auto& clip = Bound()->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(r->state)].clip;
+    const auto& clip =
+        Bound()->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(r->state)].clip;
     return static_cast<float>(clip.TimeInPass(r->clock));
 }
 
 float Animator::GetNormalizedTime(int layer) const {
     const LayerRuntime* r = Runtime(layer);
     if (!r) return 0.0f;
-    const auto& clip = Bound()->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(r->state)].clip;
+    const auto& clip =
+        Bound()->layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(r->state)].clip;
     double clock = clip.loop ? r->clock : std::min(r->clock, static_cast<double>(clip.length));
     return static_cast<float>(clock / clip.length);
 }
@@ -335,9 +339,8 @@ const std::vector<int>& Animator::ChannelTargets(const PoseClip& motion) {
 void Animator::BlendMotion(const AnimationClip& clip, double clock, float weight) {
     if (!clip.motion || !(weight > 0.0f)) return;
     const PoseClip& motion = *clip.motion;
-    const float time = motion.duration > 0.0f
-                           ? static_cast<float>(clip.TimeInPass(clock) / clip.length) * motion.duration
-                           : 0.0f;
+    const float time =
+        motion.duration > 0.0f ? static_cast<float>(clip.TimeInPass(clock) / clip.length) * motion.duration : 0.0f;
     const std::vector<int>& targets = ChannelTargets(motion);
     const float w = std::min(weight, 1.0f);
     for (std::size_t k = 0; k < motion.channels.size(); ++k) {
@@ -383,7 +386,8 @@ void Animator::ApplyPose(const AnimatorController& controller) {
         const auto& current = layer.states[static_cast<std::size_t>(r.state)].clip;
         if (r.previous >= 0 && r.fadeDuration > 0.0f) {
             const float f = Clamp01(r.fadeElapsed / r.fadeDuration);
-            BlendMotion(layer.states[static_cast<std::size_t>(r.previous)].clip, r.previousClock, r.weight * (1.0f - f));
+            BlendMotion(layer.states[static_cast<std::size_t>(r.previous)].clip, r.previousClock,
+                        r.weight * (1.0f - f));
             BlendMotion(current, r.clock, r.weight * f);
         } else {
             BlendMotion(current, r.clock, r.weight);

@@ -114,9 +114,9 @@ private:
         bool fresh = true;   // just entered: events at 0 are still to come
         float weight = 1.0f;
         std::uint64_t entries = 0;
-        int previous = -1;            // the state fading out, or -1
-        double previousClock = 0.0;   // its clock, still running while it fades
-        float fadeElapsed = 0.0f;     // seconds of the cross-fade so far
+        int previous = -1;           // the state fading out, or -1
+        double previousClock = 0.0;  // its clock, still running while it fades
+        float fadeElapsed = 0.0f;    // seconds of the cross-fade so far
         float fadeDuration = 0.0f;
     };
     /// A transform that pose curves move, with the pose it had when first bound (where a clip that does not

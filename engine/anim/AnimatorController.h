@@ -54,7 +54,7 @@ public:
         int to = 0;
         int trigger = -1;  ///< parameter index, or -1 for a clip-end transition
         bool onClipEnd = false;
-        bool toSelf = true;  ///< an any-state transition may restart the state it enters
+        bool toSelf = true;      ///< an any-state transition may restart the state it enters
         float duration = 0.15f;  ///< seconds over which the old state's pose fades into the new one
     };
 
@@ -64,7 +64,7 @@ public:
         int hash = 0;
         AnimationClip clip;
         float speed = 1.0f;
-        int speedParameter = -1;             ///< float parameter index multiplying the speed, or -1
+        int speedParameter = -1;              ///< float parameter index multiplying the speed, or -1
         std::vector<int> triggerTransitions;  ///< indices into the layer's transitions, in file order
         int clipEndTransition = -1;           ///< index into the layer's transitions, or -1
     };

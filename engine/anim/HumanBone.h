@@ -37,10 +37,9 @@ enum class HumanBone {
 template <>
 struct EnumNames<HumanBone> {
     static constexpr std::array<std::string_view, 20> names{
-        "Hips",          "Spine",         "Chest",         "UpperChest",   "Neck",
-        "Head",          "LeftShoulder",  "LeftUpperArm",  "LeftLowerArm", "LeftHand",
-        "RightShoulder", "RightUpperArm", "RightLowerArm", "RightHand",    "LeftUpperLeg",
-        "LeftLowerLeg",  "LeftFoot",      "RightUpperLeg", "RightLowerLeg", "RightFoot"};
+        "Hips",         "Spine",        "Chest",    "UpperChest",    "Neck",          "Head",          "LeftShoulder",
+        "LeftUpperArm", "LeftLowerArm", "LeftHand", "RightShoulder", "RightUpperArm", "RightLowerArm", "RightHand",
+        "LeftUpperLeg", "LeftLowerLeg", "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot"};
 };
 
 /// The name of a bone ("UpperChest").

@@ -48,9 +48,10 @@ std::string PoseClip::Check() const {
         }
         for (std::size_t i = 0; i < c.times.size(); ++i) {
             if (!std::isfinite(c.times[i]) || c.times[i] < 0.0f || (i > 0 && c.times[i] < c.times[i - 1])) {
-                return fmt::format("channel of '{}': key {} has time {}, expected finite, not negative and not "
-                                   "before the key before it",
-                                   c.target, i, c.times[i]);
+                return fmt::format(
+                    "channel of '{}': key {} has time {}, expected finite, not negative and not "
+                    "before the key before it",
+                    c.target, i, c.times[i]);
             }
             const Vector4& v = c.values[i];
             if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || !std::isfinite(v.w)) {

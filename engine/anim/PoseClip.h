@@ -14,16 +14,16 @@ namespace ik {
 
 /// Keyed transform curves of one animation.
 class PoseClip {
-  public:
+public:
     /// What a channel drives.
     enum class Property { Position, Rotation, Scale };
 
     /// One transform property keyed over time.
     struct Channel {
-        std::string target;              ///< the name of the transform it drives
+        std::string target;  ///< the name of the transform it drives
         Property property = Property::Rotation;
-        std::vector<float> times;        ///< ascending seconds, at least one
-        std::vector<Vector4> values;     ///< one per time: xyz (position, scale) or a quaternion xyzw
+        std::vector<float> times;     ///< ascending seconds, at least one
+        std::vector<Vector4> values;  ///< one per time: xyz (position, scale) or a quaternion xyzw
     };
 
     /// The clip's name in its model ("Walk").

@@ -19,9 +19,7 @@ std::uint32_t ReadU32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-std::uint16_t ReadU16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 std::size_t FramesFor(float duration, int sampleRate) {
     return static_cast<std::size_t>(std::lround(static_cast<double>(duration) * sampleRate));
@@ -70,7 +68,8 @@ std::unique_ptr<AudioClip> AudioClip::Silence(float duration, int sampleRate) {
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& bytes, LoadContext& ctx) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         ctx.Fail("not a RIFF WAVE file");
         return nullptr;
     }
@@ -101,9 +100,10 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::vector<std::uint8_t>& b
     // A rate beyond what the clip's int can hold would turn negative and send the mixer before the first frame.
     if (channels == 0 || rate == 0 || rate > static_cast<std::uint32_t>(std::numeric_limits<int>::max()) ||
         !(pcm || ieee)) {
-        ctx.Fail(fmt::format("unsupported WAV format {} with {} bits, {} channels at {} Hz (expected PCM 8/16/24/32-bit "
-                             "or 32-bit float)",
-                             format, bits, channels, rate));
+        ctx.Fail(
+            fmt::format("unsupported WAV format {} with {} bits, {} channels at {} Hz (expected PCM 8/16/24/32-bit "
+                        "or 32-bit float)",
+                        format, bits, channels, rate));
         return nullptr;
     }
     if (!data) {

@@ -14,9 +14,8 @@ std::size_t RecordingAudioOutput::CountStarts(const AudioClip* clip) const {
 }
 
 std::size_t RecordingAudioOutput::CountAudible() const {
-    return static_cast<std::size_t>(std::count_if(_starts.begin(), _starts.end(), [](const Request& r) {
-        return r.volume > 0.0f && r.listenerVolume > 0.0f;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        _starts.begin(), _starts.end(), [](const Request& r) { return r.volume > 0.0f && r.listenerVolume > 0.0f; }));
 }
 
 void RecordingAudioOutput::Clear() {

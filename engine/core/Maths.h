@@ -66,8 +66,7 @@ inline float SmoothDamp(float current, float target, float& velocity, float smoo
     return SmoothDamp(current, target, velocity, smoothTime, INFINITY, deltaTime);
 }
 /// SmoothDamp for angles in degrees.
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                      float deltaTime);
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 
 // ---- vectors ---------------------------------------------------------------------------------------------
 
@@ -100,8 +99,8 @@ Vector3 Project(const Vector3& v, const Vector3& onNormal);
 /// v without its part along planeNormal.
 Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal);
 /// Critically damped spring for vectors.
-Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
-                   float maxSpeed, float deltaTime);
+Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime, float maxSpeed,
+                   float deltaTime);
 inline Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
                           float deltaTime) {
     return SmoothDamp(current, target, velocity, smoothTime, INFINITY, deltaTime);

@@ -88,8 +88,8 @@ private:
     std::vector<Particle> _particles;
     RandomGenerator _random;
     bool _playing = false;
-    double _playTime = 0.0;      // seconds since the play started
-    double _rateCarry = 0.0;     // fraction of a particle owed to the steady rate
+    double _playTime = 0.0;   // seconds since the play started
+    double _rateCarry = 0.0;  // fraction of a particle owed to the steady rate
     std::uint64_t _playCount = 0;
     std::uint64_t _emittedCount = 0;
 };

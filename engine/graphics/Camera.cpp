@@ -26,29 +26,19 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-const std::vector<Camera*>& Camera::allCameras() {
-    return Enabled();
-}
+const std::vector<Camera*>& Camera::allCameras() { return Enabled(); }
 
-void Camera::OnEnable() {
-    Enabled().push_back(this);
-}
+void Camera::OnEnable() { Enabled().push_back(this); }
 
-void Camera::OnDisable() {
-    std::erase(Enabled(), this);
-}
+void Camera::OnDisable() { std::erase(Enabled(), this); }
 
 float Camera::aspect() const {
     if (_aspect > 0.0f) return _aspect;
     return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
 }
 
-int Camera::pixelWidth() const {
-    return Screen::width();
-}
-int Camera::pixelHeight() const {
-    return Screen::height();
-}
+int Camera::pixelWidth() const { return Screen::width(); }
+int Camera::pixelHeight() const { return Screen::height(); }
 
 // Left-handed projections: camera space looks along +Z, and normalised depth runs from -1 at the near plane
 // to 1 at the far plane, which is what OpenGL expects.
@@ -56,8 +46,7 @@ Matrix4x4 Camera::Perspective(float fieldOfView, float aspect, float nearPlane, 
     return glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, aspect, nearPlane, farPlane);
 }
 
-Matrix4x4 Camera::Orthographic(float left, float right, float bottom, float top, float nearPlane,
-                               float farPlane) {
+Matrix4x4 Camera::Orthographic(float left, float right, float bottom, float top, float nearPlane, float farPlane) {
     return glm::orthoLH_NO(left, right, bottom, top, nearPlane, farPlane);
 }
 
@@ -65,8 +54,8 @@ Matrix4x4 Camera::projectionMatrix() const {
     if (_customProjection) return *_customProjection;
     const float a = aspect();
     if (_orthographic) {
-        return Orthographic(-_orthographicSize * a, _orthographicSize * a, -_orthographicSize,
-                            _orthographicSize, _near, _far);
+        return Orthographic(-_orthographicSize * a, _orthographicSize * a, -_orthographicSize, _orthographicSize, _near,
+                            _far);
     }
     return Perspective(_fieldOfView, a, _near, _far);
 }
@@ -109,8 +98,8 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
 }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
-    return ViewportToWorldPoint({screen.x / static_cast<float>(pixelWidth()),
-                                 screen.y / static_cast<float>(pixelHeight()), screen.z});
+    return ViewportToWorldPoint(
+        {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()), screen.z});
 }
 
 Ray Camera::ViewportPointToRay(const Vector3& viewport) const {

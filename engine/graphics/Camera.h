@@ -22,7 +22,7 @@ struct EnumNames<CameraClearFlags> {
 
 /// A view into the scene with a perspective or orthographic projection.
 class Camera : public Component {
-  public:
+public:
     /// The tag that marks the main camera.
     static constexpr const char* kMainCameraTag = "MainCamera";
 
@@ -80,8 +80,7 @@ class Camera : public Component {
     /// A perspective projection in this engine's convention (looking along +Z, depth -1..1 from near to far).
     static Matrix4x4 Perspective(float fieldOfView, float aspect, float nearPlane, float farPlane);
     /// An orthographic projection in the same convention.
-    static Matrix4x4 Orthographic(float left, float right, float bottom, float top, float nearPlane,
-                                  float farPlane);
+    static Matrix4x4 Orthographic(float left, float right, float bottom, float top, float nearPlane, float farPlane);
 
     /// A world point as a screen point (pixels, z = distance in front of the camera).
     Vector3 WorldToScreenPoint(const Vector3& world) const;
@@ -102,7 +101,7 @@ class Camera : public Component {
 
     static void Declare(Declaration<Camera>& d);
 
-  private:
+private:
     /// The camera-space points on the near and far planes under a viewport point.
     void ViewSpaceSegment(const Vector2& viewport, Vector3& nearPoint, Vector3& farPoint) const;
 

@@ -12,17 +12,11 @@ std::vector<Light*>& Enabled() {
 }
 }  // namespace
 
-const std::vector<Light*>& Light::enabledLights() {
-    return Enabled();
-}
+const std::vector<Light*>& Light::enabledLights() { return Enabled(); }
 
-void Light::OnEnable() {
-    Enabled().push_back(this);
-}
+void Light::OnEnable() { Enabled().push_back(this); }
 
-void Light::OnDisable() {
-    std::erase(Enabled(), this);
-}
+void Light::OnDisable() { std::erase(Enabled(), this); }
 
 void Light::Declare(Declaration<Light>& d) {
     d.Field("lightType", &Light::_type)

@@ -18,7 +18,7 @@ struct EnumNames<LightType> {
 
 /// A light source.
 class Light : public Component {
-  public:
+public:
     LightType type() const { return _type; }
     void SetType(LightType t) { _type = t; }
     const Color& color() const { return _color; }
@@ -40,7 +40,7 @@ class Light : public Component {
 
     static void Declare(Declaration<Light>& d);
 
-  private:
+private:
     LightType _type = LightType::Directional;
     Color _color = Color::White();
     float _intensity = 1.0f;

@@ -7,9 +7,7 @@ float Material::GetFloat(std::string_view name) const {
     return it == _floats.end() ? 0.0f : it->second;
 }
 
-void Material::SetFloat(std::string_view name, float value) {
-    _floats.insert_or_assign(std::string(name), value);
-}
+void Material::SetFloat(std::string_view name, float value) { _floats.insert_or_assign(std::string(name), value); }
 
 Vector4 Material::GetVector(std::string_view name) const {
     auto it = _vectors.find(name);

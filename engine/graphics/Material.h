@@ -21,7 +21,7 @@ namespace ik {
 
 /// A shader name with named float, vector and colour values.
 class Material : public Asset {
-  public:
+public:
     /// The name of the main colour property.
     static constexpr std::string_view kColor = "_Color";
 
@@ -70,7 +70,7 @@ class Material : public Asset {
     /// Reads a material file.
     static std::unique_ptr<Material> LoadAsset(const Json& j, LoadContext& ctx);
 
-  private:
+private:
     std::map<std::string, float, std::less<>> _floats;
     std::map<std::string, Vector4, std::less<>> _vectors;
     std::map<std::string, Color, std::less<>> _colors;

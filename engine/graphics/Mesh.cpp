@@ -1,6 +1,5 @@
 #include "engine/graphics/Mesh.h"
 
-
 namespace ik {
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {

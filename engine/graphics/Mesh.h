@@ -25,7 +25,7 @@ enum class PrimitiveType { None, Cube, Sphere, Cylinder, Capsule, Plane, Quad };
 
 /// Vertex data and index lists.
 class Mesh {
-  public:
+public:
     /// A name for messages and the debug dump.
     std::string name;
 
@@ -85,7 +85,7 @@ class Mesh {
     /// Counts changes; the renderer re-uploads when it differs from what it has.
     std::uint64_t version() const { return _version; }
 
-  private:
+private:
     struct SubMesh {
         std::vector<std::uint32_t> indices;
         MeshTopology topology = MeshTopology::Triangles;

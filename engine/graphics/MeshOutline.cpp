@@ -10,13 +10,9 @@ std::vector<MeshOutline*>& Enabled() {
 }
 }  // namespace
 
-void MeshOutline::SetWidth(float w) {
-    _width = std::clamp(w, 0.0f, kMaxWidth);
-}
+void MeshOutline::SetWidth(float w) { _width = std::clamp(w, 0.0f, kMaxWidth); }
 
-const std::vector<MeshOutline*>& MeshOutline::enabledOutlines() {
-    return Enabled();
-}
+const std::vector<MeshOutline*>& MeshOutline::enabledOutlines() { return Enabled(); }
 
 // Scene files may carry any width; it is clamped here, once the declared fields are in.
 void MeshOutline::OnEnable() {
@@ -24,14 +20,10 @@ void MeshOutline::OnEnable() {
     Enabled().push_back(this);
 }
 
-void MeshOutline::OnDisable() {
-    std::erase(Enabled(), this);
-}
+void MeshOutline::OnDisable() { std::erase(Enabled(), this); }
 
 void MeshOutline::Declare(Declaration<MeshOutline>& d) {
-    d.Field("mode", &MeshOutline::_mode)
-        .Field("color", &MeshOutline::_color)
-        .Field("width", &MeshOutline::_width);
+    d.Field("mode", &MeshOutline::_mode).Field("color", &MeshOutline::_color).Field("width", &MeshOutline::_width);
 }
 
 }  // namespace ik

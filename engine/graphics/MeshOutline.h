@@ -26,7 +26,7 @@ struct EnumNames<OutlineMode> {
 
 /// An outline around the object's meshes.
 class MeshOutline : public Component {
-  public:
+public:
     /// The widest rim, in pixels.
     static constexpr float kMaxWidth = 10.0f;
 
@@ -54,7 +54,7 @@ class MeshOutline : public Component {
 
     static void Declare(Declaration<MeshOutline>& d);
 
-  private:
+private:
     OutlineMode _mode = OutlineMode::OutlineAll;
     Color _color = Color::White();
     float _width = 2.0f;

@@ -87,13 +87,9 @@ Mesh& MeshRenderer::mesh() {
     return *_customMesh;
 }
 
-Material* MeshRenderer::sharedMaterial() const {
-    return _materials.empty() ? nullptr : _materials[0].Get();
-}
+Material* MeshRenderer::sharedMaterial() const { return _materials.empty() ? nullptr : _materials[0].Get(); }
 
-void MeshRenderer::SetSharedMaterial(Material* material) {
-    SetSharedMaterials({Ref<Material>(material)});
-}
+void MeshRenderer::SetSharedMaterial(Material* material) { SetSharedMaterials({Ref<Material>(material)}); }
 
 void MeshRenderer::SetSharedMaterials(std::vector<Ref<Material>> materials) {
     _materials = std::move(materials);
@@ -138,17 +134,11 @@ Bounds MeshRenderer::bounds() const {
     return out;
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() {
-    return Enabled();
-}
+const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return Enabled(); }
 
-void MeshRenderer::OnEnable() {
-    Enabled().push_back(this);
-}
+void MeshRenderer::OnEnable() { Enabled().push_back(this); }
 
-void MeshRenderer::OnDisable() {
-    std::erase(Enabled(), this);
-}
+void MeshRenderer::OnDisable() { std::erase(Enabled(), this); }
 
 void MeshRenderer::Declare(Declaration<MeshRenderer>& d) {
     d.Field("mesh", &MeshRenderer::_primitive)

@@ -42,7 +42,7 @@ struct FieldCodec<std::shared_ptr<Mesh>> {
 
 /// Draws a mesh with materials.
 class MeshRenderer : public Component {
-  public:
+public:
     /// The built-in shape drawn when no custom mesh is set.
     PrimitiveType primitive() const { return _primitive; }
     /// Draws a built-in shape (and forgets any custom mesh).
@@ -84,7 +84,7 @@ class MeshRenderer : public Component {
 
     static void Declare(Declaration<MeshRenderer>& d);
 
-  private:
+private:
     PrimitiveType _primitive = PrimitiveType::None;
     std::shared_ptr<Mesh> _customMesh;
     std::vector<Ref<Material>> _materials;

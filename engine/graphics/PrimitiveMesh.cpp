@@ -12,7 +12,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Collects vertices and triangles. Triangles are put clockwise as seen from the side their vertex normals
 // face, whatever order the shape code lists the corners in, so every shape shares one front-face rule.
 class Builder {
-  public:
+public:
     std::uint32_t Add(const Vector3& p, const Vector3& n, const Vector2& uv) {
         _positions.push_back(p);
         _normals.push_back(n);
@@ -39,7 +39,7 @@ class Builder {
         return mesh;
     }
 
-  private:
+private:
     std::vector<Vector3> _positions;
     std::vector<Vector3> _normals;
     std::vector<Vector2> _uv;

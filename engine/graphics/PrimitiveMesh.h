@@ -10,7 +10,7 @@ namespace ik {
 
 /// Builds the meshes of the built-in shapes.
 class PrimitiveMesh {
-  public:
+public:
     /// A new, editable mesh of the shape (null for None).
     static std::unique_ptr<Mesh> Create(PrimitiveType type);
     /// The one shared mesh of the shape, built on first use (null for None).

@@ -10,7 +10,7 @@ namespace ik {
 /// Ambient light, fog and shadows, for the lit shader. Colours are as a designer picks them (sRGB); the
 /// renderer lights in linear light and writes the result back gamma-encoded.
 class RenderSettings : public Component {
-  public:
+public:
     /// Light from the sky: what an upward-facing surface receives from all around.
     Color ambientLight{0.42f, 0.44f, 0.50f, 1.0f};
     /// Light bounced off the ground: what a downward-facing surface receives; sides get a blend of the two.

@@ -15,27 +15,17 @@ ScreenState& State() {
 }
 }  // namespace
 
-int Screen::width() {
-    return State().width;
-}
-int Screen::height() {
-    return State().height;
-}
-float Screen::dpi() {
-    return State().dpi;
-}
+int Screen::width() { return State().width; }
+int Screen::height() { return State().height; }
+float Screen::dpi() { return State().dpi; }
 
 void Screen::SetSize(int width, int height) {
     State().width = std::max(1, width);
     State().height = std::max(1, height);
 }
 
-void Screen::SetDpi(float dpi) {
-    State().dpi = std::max(0.0f, dpi);
-}
+void Screen::SetDpi(float dpi) { State().dpi = std::max(0.0f, dpi); }
 
-void Screen::Reset() {
-    State() = ScreenState{};
-}
+void Screen::Reset() { State() = ScreenState{}; }
 
 }  // namespace ik

@@ -7,7 +7,7 @@ namespace ik {
 
 /// Screen facts: size in pixels and dots per inch.
 class Screen {
-  public:
+public:
     /// Width in pixels.
     static int width();
     /// Height in pixels.

@@ -9,8 +9,8 @@
 namespace ik {
 
 ShadowFrustum ShadowFrustum::Fit(const Vector3& lightDirection, const Vector3& eye, const Vector3& forward,
-                                 float fieldOfView, float aspect, float nearPlane, float distance,
-                                 int resolution, float casterReach) {
+                                 float fieldOfView, float aspect, float nearPlane, float distance, int resolution,
+                                 float casterReach) {
     const Vector3 dir = Normalized(lightDirection);
     const Vector3 fwd = Normalized(forward);
     // The sphere around the frustum slice: centred on the axis where the near and far corners are equally far.
@@ -32,14 +32,13 @@ ShadowFrustum ShadowFrustum::Fit(const Vector3& lightDirection, const Vector3& e
     Vector4 c = rotation * Vector4(centre, 1.0f);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
-    const Matrix4x4 projection =
-        Camera::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - casterReach,
-                             c.z + radius);
+    const Matrix4x4 projection = Camera::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                                      c.z - radius - casterReach, c.z + radius);
     return {projection * rotation, texel};
 }
 
-ShadowFrustum ShadowFrustum::Fit(const Vector3& lightDirection, const Camera& camera, float distance,
-                                 int resolution, float casterReach) {
+ShadowFrustum ShadowFrustum::Fit(const Vector3& lightDirection, const Camera& camera, float distance, int resolution,
+                                 float casterReach) {
     return Fit(lightDirection, camera.transform().position(), camera.transform().forward(), camera.fieldOfView(),
                camera.aspect(), camera.nearClipPlane(), std::min(distance, camera.farClipPlane()), resolution,
                casterReach);

@@ -12,7 +12,7 @@ class Transform;
 
 /// Draws a skinned mesh.
 class SkinnedMeshRenderer : public MeshRenderer {
-  public:
+public:
     /// The most bones one mesh may use.
     static constexpr int kMaxBones = 64;
 
@@ -27,7 +27,7 @@ class SkinnedMeshRenderer : public MeshRenderer {
     /// Designer fields: those of MeshRenderer and "bones" (object paths).
     static void Declare(Declaration<SkinnedMeshRenderer>& d);
 
-  private:
+private:
     std::vector<Ref<Transform>> _bones;
 };
 

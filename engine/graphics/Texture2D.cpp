@@ -21,16 +21,14 @@ Texture2D::Texture2D(int width, int height)
 // Decoders hand rows top first; the texture keeps them bottom first, as screen coordinates run upwards.
 bool Texture2D::LoadImage(std::span<const std::uint8_t> encoded) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data =
-        stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
     if (!data) return false;
     _width = w;
     _height = h;
     _pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     for (int y = 0; y < h; ++y) {
-        std::memcpy(&_pixels[static_cast<std::size_t>(h - 1 - y) * row],
-                    data + static_cast<std::size_t>(y) * row, row);
+        std::memcpy(&_pixels[static_cast<std::size_t>(h - 1 - y) * row], data + static_cast<std::size_t>(y) * row, row);
     }
     stbi_image_free(data);
     ++_version;
@@ -63,15 +61,13 @@ std::shared_ptr<Texture2D> Texture2D::LoadAsset(std::string_view assetPath) {
 
 Color Texture2D::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
-    std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
+    std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
     return Color32{_pixels[i], _pixels[i + 1], _pixels[i + 2], _pixels[i + 3]}.ToColor();
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
+    std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)) * 4;
     Color32 c32 = Color32::From(c);
     _pixels[i] = c32.r;
     _pixels[i + 1] = c32.g;

@@ -15,7 +15,7 @@ namespace ik {
 
 /// RGBA pixels with a width and a height.
 class Texture2D {
-  public:
+public:
     /// A texture of the given size, every pixel transparent black.
     Texture2D(int width, int height);
     /// A 1 x 1 white texture.
@@ -48,7 +48,7 @@ class Texture2D {
     /// Counts changes, for the renderer.
     std::uint64_t version() const { return _version; }
 
-  private:
+private:
     int _width = 1;
     int _height = 1;
     std::vector<std::uint8_t> _pixels;

@@ -36,9 +36,7 @@ bool Known(KeyCode key) {
     return i > 0 && static_cast<std::size_t>(i) < kKeys;
 }
 
-std::size_t Index(KeyCode key) {
-    return static_cast<std::size_t>(key);
-}
+std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
 
 KeyCode MouseKey(int button) {
     switch (button) {
@@ -68,41 +66,19 @@ int FreeFingerId() {
 
 }  // namespace
 
-bool Input::GetKey(KeyCode key) {
-    return Known(key) && S().held[Index(key)];
-}
-bool Input::GetKeyDown(KeyCode key) {
-    return Known(key) && S().down[Index(key)];
-}
-bool Input::GetKeyUp(KeyCode key) {
-    return Known(key) && S().up[Index(key)];
-}
-bool Input::anyKey() {
-    return S().held.any();
-}
-bool Input::anyKeyDown() {
-    return S().down.any();
-}
+bool Input::GetKey(KeyCode key) { return Known(key) && S().held[Index(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return Known(key) && S().down[Index(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return Known(key) && S().up[Index(key)]; }
+bool Input::anyKey() { return S().held.any(); }
+bool Input::anyKeyDown() { return S().down.any(); }
 
-Vector3 Input::mousePosition() {
-    return {S().mouse, 0.0f};
-}
-bool Input::GetMouseButton(int button) {
-    return GetKey(MouseKey(button));
-}
-bool Input::GetMouseButtonDown(int button) {
-    return GetKeyDown(MouseKey(button));
-}
-bool Input::GetMouseButtonUp(int button) {
-    return GetKeyUp(MouseKey(button));
-}
-Vector2 Input::mouseScrollDelta() {
-    return S().scroll;
-}
+Vector3 Input::mousePosition() { return {S().mouse, 0.0f}; }
+bool Input::GetMouseButton(int button) { return GetKey(MouseKey(button)); }
+bool Input::GetMouseButtonDown(int button) { return GetKeyDown(MouseKey(button)); }
+bool Input::GetMouseButtonUp(int button) { return GetKeyUp(MouseKey(button)); }
+Vector2 Input::mouseScrollDelta() { return S().scroll; }
 
-int Input::touchCount() {
-    return static_cast<int>(S().touches.size());
-}
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 
 Touch Input::GetTouch(int index) {
     const auto& t = S().touches;
@@ -121,12 +97,8 @@ const Touch* Input::FindTouch(int fingerId) {
     return t ? &t->touch : nullptr;
 }
 
-bool Input::mouseActsAsTouch() {
-    return S().mouseActsAsTouch;
-}
-void Input::SetMouseActsAsTouch(bool on) {
-    S().mouseActsAsTouch = on;
-}
+bool Input::mouseActsAsTouch() { return S().mouseActsAsTouch; }
+void Input::SetMouseActsAsTouch(bool on) { S().mouseActsAsTouch = on; }
 
 void Input::ClaimTouch(int fingerId) {
     if (TouchState* t = Find(fingerId)) t->claimed = true;
@@ -137,9 +109,7 @@ bool Input::IsTouchClaimed(int fingerId) {
     return t && t->claimed;
 }
 
-std::uint64_t Input::frame() {
-    return S().frame;
-}
+std::uint64_t Input::frame() { return S().frame; }
 
 void Input::NewFrame() {
     State& s = S();
@@ -193,9 +163,7 @@ void Input::SetMouseButton(int button, bool isDown) {
     }
 }
 
-void Input::AddScroll(const Vector2& delta) {
-    S().scroll += delta;
-}
+void Input::AddScroll(const Vector2& delta) { S().scroll += delta; }
 
 int Input::BeginTouch(const Vector2& position) {
     TouchState t;
@@ -250,8 +218,6 @@ void Input::ReleaseAll() {
     s.mouseFinger = -1;
 }
 
-void Input::Reset() {
-    S() = State{};
-}
+void Input::Reset() { S() = State{}; }
 
 }  // namespace ik

@@ -16,7 +16,7 @@ namespace ik {
 
 /// The input state of the current frame.
 class Input {
-  public:
+public:
     // ---- reading
     // -------------------------------------------------------------------------------------------
 

@@ -5,8 +5,6 @@
 
 namespace ik {
 
-void RegisterInputComponents() {
-    ComponentRegistry::Instance().Register<OnScreenJoystick>("OnScreenJoystick");
-}
+void RegisterInputComponents() { ComponentRegistry::Instance().Register<OnScreenJoystick>("OnScreenJoystick"); }
 
 }  // namespace ik

@@ -15,12 +15,8 @@ std::vector<OnScreenJoystick*>& Enabled() {
 }
 }  // namespace
 
-float OnScreenJoystick::Horizontal() {
-    return Direction().x;
-}
-float OnScreenJoystick::Vertical() {
-    return Direction().y;
-}
+float OnScreenJoystick::Horizontal() { return Direction().x; }
+float OnScreenJoystick::Vertical() { return Direction().y; }
 
 Vector2 OnScreenJoystick::Direction() {
     Refresh();
@@ -32,9 +28,7 @@ bool OnScreenJoystick::held() {
     return _finger >= 0;
 }
 
-bool OnScreenJoystick::visible() {
-    return held() || alwaysVisible;
-}
+bool OnScreenJoystick::visible() { return held() || alwaysVisible; }
 
 Vector2 OnScreenJoystick::center() {
     Refresh();
@@ -114,9 +108,7 @@ void OnScreenJoystick::Release() {
     _input = Vector2(0.0f);
 }
 
-const std::vector<OnScreenJoystick*>& OnScreenJoystick::enabledJoysticks() {
-    return Enabled();
-}
+const std::vector<OnScreenJoystick*>& OnScreenJoystick::enabledJoysticks() { return Enabled(); }
 
 void OnScreenJoystick::OnEnable() {
     _refreshedOnce = false;

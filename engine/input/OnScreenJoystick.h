@@ -3,9 +3,9 @@
 // interface element); it then appears centred where the finger went down. The finger's offset from that
 // centre, divided by the handle range (radius x handleRange, in pixels), gives the horizontal and vertical
 // axes, limited to length 1; offsets shorter than the dead zone read as 0. A finger that holds it when it is
-// switched off holds it again, from the same centre, when it is switched back on while that finger is down. When no finger holds it, WASD and
-// the arrow keys push it to full deflection (diagonals have length 1 too). Screen facts decide the size: the
-// radius is a fraction of the screen's shorter side.
+// switched off holds it again, from the same centre, when it is switched back on while that finger is down. When no
+// finger holds it, WASD and the arrow keys push it to full deflection (diagonals have length 1 too). Screen facts
+// decide the size: the radius is a fraction of the screen's shorter side.
 #include <cstdint>
 
 #include "engine/core/Maths.h"
@@ -16,7 +16,7 @@ namespace ik {
 
 /// A joystick drawn where the finger presses; reads -1..1 on two axes.
 class OnScreenJoystick : public Component {
-  public:
+public:
     /// Deflections shorter than this fraction of the full range read as 0.
     float deadZone = 0.1f;
     /// Radius of the drawn base, as a fraction of the screen's shorter side.
@@ -64,7 +64,7 @@ class OnScreenJoystick : public Component {
 
     static void Declare(Declaration<OnScreenJoystick>& d);
 
-  private:
+private:
     void Release();
     void Deflect(const Vector2& fingerPosition);
 

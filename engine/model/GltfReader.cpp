@@ -28,7 +28,7 @@ Matrix4x4 Mirror(const Matrix4x4& m) {
 }
 
 class Reader {
-  public:
+public:
     Reader(const tinygltf::Model& gltf, LoadContext& ctx) : _gltf(gltf), _ctx(ctx) {}
 
     // Reads accessor `index` as `width` floats per element (normalised integers become 0..1, plain integers
@@ -58,8 +58,8 @@ class Reader {
         if (componentSize <= 0) return Fail(fmt::format("{}: unknown component type {}", what, a.componentType));
         const std::size_t element = static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(width);
         const std::size_t stride = view.byteStride ? view.byteStride : element;
-        if (stride < element) return Fail(fmt::format("{}: buffer view {} has a stride shorter than one element", what,
-                                                      a.bufferView));
+        if (stride < element)
+            return Fail(fmt::format("{}: buffer view {} has a stride shorter than one element", what, a.bufferView));
         const std::size_t start = view.byteOffset + a.byteOffset;
         const std::size_t count = a.count;
         if (count > 0) {
@@ -75,8 +75,12 @@ class Reader {
                 const unsigned char* q = p + static_cast<std::size_t>(c * componentSize);
                 float v = 0.0f;
                 switch (a.componentType) {
-                    case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, q, 4); break;
-                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = a.normalized ? *q / 255.0f : *q; break;
+                    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                        std::memcpy(&v, q, 4);
+                        break;
+                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                        v = a.normalized ? *q / 255.0f : *q;
+                        break;
                     case TINYGLTF_COMPONENT_TYPE_BYTE: {
                         const auto b = static_cast<std::int8_t>(*q);
                         v = a.normalized ? std::max(b / 127.0f, -1.0f) : b;
@@ -100,7 +104,8 @@ class Reader {
                         v = static_cast<float>(s);
                         break;
                     }
-                    default: return Fail(fmt::format("{}: unsupported component type {}", what, a.componentType));
+                    default:
+                        return Fail(fmt::format("{}: unsupported component type {}", what, a.componentType));
                 }
                 if (!std::isfinite(v)) return Fail(fmt::format("{}: element {} is not a finite number", what, i));
                 out[i * static_cast<std::size_t>(width) + static_cast<std::size_t>(c)] = v;
@@ -156,7 +161,7 @@ class Reader {
         return false;
     }
 
-  private:
+private:
     const tinygltf::Model& _gltf;
     LoadContext& _ctx;
 };
@@ -169,7 +174,8 @@ void ReadNodes(const tinygltf::Model& gltf, ModelAsset& model, LoadContext& ctx)
         n.name = g.name.empty() ? fmt::format("Node{}", i) : g.name;
         if (g.matrix.size() == 16) {
             Matrix4x4 m;
-            for (int k = 0; k < 16; ++k) glm::value_ptr(m)[k] = static_cast<float>(g.matrix[static_cast<std::size_t>(k)]);
+            for (int k = 0; k < 16; ++k)
+                glm::value_ptr(m)[k] = static_cast<float>(g.matrix[static_cast<std::size_t>(k)]);
             m = Mirror(m);
             n.position = Vector3(m[3]);
             n.scale = {glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))};
@@ -209,9 +215,10 @@ void ReadNodes(const tinygltf::Model& gltf, ModelAsset& model, LoadContext& ctx)
     }
     for (std::size_t i = 0; i < gltf.nodes.size(); ++i) {
         for (int c : gltf.nodes[i].children) {
-            if (c < 0 || static_cast<std::size_t>(c) >= model.nodes.size() || model.nodes[static_cast<std::size_t>(c)].parent >= 0 ||
-                static_cast<std::size_t>(c) == i) {
-                ctx.Fail(fmt::format("node '{}': child {} does not exist or has another parent", model.nodes[i].name, c));
+            if (c < 0 || static_cast<std::size_t>(c) >= model.nodes.size() ||
+                model.nodes[static_cast<std::size_t>(c)].parent >= 0 || static_cast<std::size_t>(c) == i) {
+                ctx.Fail(
+                    fmt::format("node '{}': child {} does not exist or has another parent", model.nodes[i].name, c));
                 continue;
             }
             model.nodes[static_cast<std::size_t>(c)].parent = static_cast<int>(i);
@@ -234,7 +241,8 @@ void ReadNodes(const tinygltf::Model& gltf, ModelAsset& model, LoadContext& ctx)
     const int scene = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
     if (static_cast<std::size_t>(scene) < gltf.scenes.size()) {
         for (int r : gltf.scenes[static_cast<std::size_t>(scene)].nodes) {
-            if (r < 0 || static_cast<std::size_t>(r) >= model.nodes.size() || model.nodes[static_cast<std::size_t>(r)].parent >= 0) {
+            if (r < 0 || static_cast<std::size_t>(r) >= model.nodes.size() ||
+                model.nodes[static_cast<std::size_t>(r)].parent >= 0) {
                 ctx.Fail(fmt::format("scene {}: root {} does not exist or has a parent", scene, r));
                 continue;
             }
@@ -286,7 +294,8 @@ void ReadMeshes(const tinygltf::Model& gltf, ModelAsset& model, Reader& reader, 
                 ctx.Fail(fmt::format("{}, {}: {} elements for {} positions", where, name, v.size() / width, n));
                 return false;
             };
-            for (std::size_t i = 0; i < n; ++i) positions.push_back(Mirror(Vector3(pos[3 * i], pos[3 * i + 1], pos[3 * i + 2])));
+            for (std::size_t i = 0; i < n; ++i)
+                positions.push_back(Mirror(Vector3(pos[3 * i], pos[3 * i + 1], pos[3 * i + 2])));
             if (anyNormals) {
                 if (attribute("NORMAL") >= 0 && reader.Floats(attribute("NORMAL"), 3, nrm, where + ", NORMAL") &&
                     sameCount(nrm, 3, "NORMAL")) {
@@ -298,8 +307,8 @@ void ReadMeshes(const tinygltf::Model& gltf, ModelAsset& model, Reader& reader, 
             }
             if (anyColors) {
                 const int c = attribute("COLOR_0");
-                const int width = c >= 0 ? tinygltf::GetNumComponentsInType(
-                                               static_cast<std::uint32_t>(gltf.accessors[static_cast<std::size_t>(c)].type))
+                const int width = c >= 0 ? tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(
+                                               gltf.accessors[static_cast<std::size_t>(c)].type))
                                          : 4;
                 if (c >= 0 && (width == 3 || width == 4) && reader.Floats(c, width, col, where + ", COLOR_0") &&
                     sameCount(col, width, "COLOR_0")) {
@@ -313,7 +322,8 @@ void ReadMeshes(const tinygltf::Model& gltf, ModelAsset& model, Reader& reader, 
                 }
             }
             if (anyUvs) {
-                if (attribute("TEXCOORD_0") >= 0 && reader.Floats(attribute("TEXCOORD_0"), 2, uv, where + ", TEXCOORD_0") &&
+                if (attribute("TEXCOORD_0") >= 0 &&
+                    reader.Floats(attribute("TEXCOORD_0"), 2, uv, where + ", TEXCOORD_0") &&
                     sameCount(uv, 2, "TEXCOORD_0")) {
                     for (std::size_t i = 0; i < n; ++i) uvs.push_back({uv[2 * i], uv[2 * i + 1]});
                 } else {
@@ -323,8 +333,8 @@ void ReadMeshes(const tinygltf::Model& gltf, ModelAsset& model, Reader& reader, 
             if (anySkin) {
                 if (attribute("JOINTS_0") >= 0 && attribute("WEIGHTS_0") >= 0 &&
                     reader.Floats(attribute("JOINTS_0"), 4, jnt, where + ", JOINTS_0") &&
-                    reader.Floats(attribute("WEIGHTS_0"), 4, wgt, where + ", WEIGHTS_0") && sameCount(jnt, 4, "JOINTS_0") &&
-                    sameCount(wgt, 4, "WEIGHTS_0")) {
+                    reader.Floats(attribute("WEIGHTS_0"), 4, wgt, where + ", WEIGHTS_0") &&
+                    sameCount(jnt, 4, "JOINTS_0") && sameCount(wgt, 4, "WEIGHTS_0")) {
                     for (std::size_t i = 0; i < n; ++i) {
                         Vector4 j(jnt[4 * i], jnt[4 * i + 1], jnt[4 * i + 2], jnt[4 * i + 3]);
                         Vector4 w(wgt[4 * i], wgt[4 * i + 1], wgt[4 * i + 2], wgt[4 * i + 3]);
@@ -443,8 +453,8 @@ void ReadClips(const tinygltf::Model& gltf, ModelAsset& model, Reader& reader, L
         for (std::size_t ci = 0; ci < ga.channels.size(); ++ci) {
             const tinygltf::AnimationChannel& gc = ga.channels[ci];
             if (gc.target_path == "weights") continue;  // morph targets: not used by the game
-            if (gc.target_node < 0 || static_cast<std::size_t>(gc.target_node) >= model.nodes.size() || gc.sampler < 0 ||
-                static_cast<std::size_t>(gc.sampler) >= ga.samplers.size()) {
+            if (gc.target_node < 0 || static_cast<std::size_t>(gc.target_node) >= model.nodes.size() ||
+                gc.sampler < 0 || static_cast<std::size_t>(gc.sampler) >= ga.samplers.size()) {
                 ctx.Fail(fmt::format("{}, channel {}: no such node or sampler", where, ci));
                 continue;
             }

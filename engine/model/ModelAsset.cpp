@@ -50,7 +50,8 @@ std::shared_ptr<const PoseClip> ModelAsset::FindClip(std::string_view clipName) 
 std::string ModelAsset::NodePath(int node) const {
     std::string out;
     for (int n = node; n >= 0; n = nodes[static_cast<std::size_t>(n)].parent) {
-        out = out.empty() ? nodes[static_cast<std::size_t>(n)].name : nodes[static_cast<std::size_t>(n)].name + "/" + out;
+        out =
+            out.empty() ? nodes[static_cast<std::size_t>(n)].name : nodes[static_cast<std::size_t>(n)].name + "/" + out;
     }
     return out;
 }

@@ -20,7 +20,7 @@ namespace ik {
 
 /// The contents of a model file.
 class ModelAsset : public Asset {
-  public:
+public:
     /// One node of the tree.
     struct Node {
         std::string name;

@@ -25,7 +25,8 @@ std::vector<GameObject*> ModelBuilder::Build(const ModelAsset& model, GameObject
         object.transform().SetLocalScale(node.scale);
         made[static_cast<std::size_t>(index)] = &object;
         if (under == &parent.transform()) roots.push_back(&object);
-        for (auto c = node.children.rbegin(); c != node.children.rend(); ++c) pending.emplace_back(*c, &object.transform());
+        for (auto c = node.children.rbegin(); c != node.children.rend(); ++c)
+            pending.emplace_back(*c, &object.transform());
     }
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {
         const ModelAsset::Node& node = model.nodes[i];

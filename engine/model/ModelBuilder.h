@@ -13,7 +13,7 @@ class ObjectFactory;
 
 /// Turns model nodes into objects.
 class ModelBuilder {
-  public:
+public:
     /// Makes the model's root nodes (and everything below them) children of `parent`; returns the roots.
     static std::vector<GameObject*> Build(const ModelAsset& model, GameObject& parent, ObjectFactory& factory);
 };

@@ -119,16 +119,19 @@ void ValidateModelFile(std::string_view path, LoadContext& ctx) {
     for (const auto& clip : model->clips) {
         for (const auto& c : clip->channels) {
             if (names[c.target] > 1) {
-                ctx.Fail(fmt::format("clip '{}' moves '{}', a name {} nodes share: an animator could not tell them "
-                                     "apart",
-                                     clip->name, c.target, names[c.target]));
+                ctx.Fail(
+                    fmt::format("clip '{}' moves '{}', a name {} nodes share: an animator could not tell them "
+                                "apart",
+                                clip->name, c.target, names[c.target]));
             }
         }
-        if (!(clip->duration > 0.0f)) ctx.Fail(fmt::format("clip '{}' has no length: its keys all sit at 0", clip->name));
+        if (!(clip->duration > 0.0f))
+            ctx.Fail(fmt::format("clip '{}' has no length: its keys all sit at 0", clip->name));
     }
     for (std::size_t i = 0; i < model->nodes.size(); ++i) {
         const auto& n = model->nodes[i];
-        if (n.skin >= 0 && n.mesh < 0) ctx.Fail(fmt::format("node '{}' has a skin but no mesh", model->NodePath(static_cast<int>(i))));
+        if (n.skin >= 0 && n.mesh < 0)
+            ctx.Fail(fmt::format("node '{}' has a skin but no mesh", model->NodePath(static_cast<int>(i))));
     }
 }
 

@@ -118,7 +118,8 @@ bool GetOpenSpace(Reader& r, NavOpenSpace& out) {
     const std::size_t cells = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
     const std::size_t spans = static_cast<std::size_t>(c.spanCount);
     c.cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * cells, RC_ALLOC_PERM));
-    c.spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * std::max<std::size_t>(spans, 1), RC_ALLOC_PERM));
+    c.spans =
+        static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * std::max<std::size_t>(spans, 1), RC_ALLOC_PERM));
     c.areas = static_cast<unsigned char*>(rcAlloc(std::max<std::size_t>(spans, 1), RC_ALLOC_PERM));
     if (!c.cells || !c.spans || !c.areas) return false;
     if (!r.Bytes(c.cells, sizeof(rcCompactCell) * cells) || !r.Bytes(c.spans, sizeof(rcCompactSpan) * spans) ||
@@ -142,14 +143,14 @@ bool TileDataHolds(const unsigned char* data, int size, int tx, int tz) {
         h.offMeshBase != h.polyCount) {
         return false;
     }
-    const std::size_t expected =
-        dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(sizeof(float) * 3 * static_cast<std::size_t>(h.vertCount)) +
-        dtAlign4(sizeof(dtPoly) * static_cast<std::size_t>(h.polyCount)) +
-        dtAlign4(sizeof(dtLink) * static_cast<std::size_t>(h.maxLinkCount)) +
-        dtAlign4(sizeof(dtPolyDetail) * static_cast<std::size_t>(h.detailMeshCount)) +
-        dtAlign4(sizeof(float) * 3 * static_cast<std::size_t>(h.detailVertCount)) +
-        dtAlign4(4 * static_cast<std::size_t>(h.detailTriCount)) +
-        dtAlign4(sizeof(dtBVNode) * static_cast<std::size_t>(h.bvNodeCount));
+    const std::size_t expected = dtAlign4(sizeof(dtMeshHeader)) +
+                                 dtAlign4(sizeof(float) * 3 * static_cast<std::size_t>(h.vertCount)) +
+                                 dtAlign4(sizeof(dtPoly) * static_cast<std::size_t>(h.polyCount)) +
+                                 dtAlign4(sizeof(dtLink) * static_cast<std::size_t>(h.maxLinkCount)) +
+                                 dtAlign4(sizeof(dtPolyDetail) * static_cast<std::size_t>(h.detailMeshCount)) +
+                                 dtAlign4(sizeof(float) * 3 * static_cast<std::size_t>(h.detailVertCount)) +
+                                 dtAlign4(4 * static_cast<std::size_t>(h.detailTriCount)) +
+                                 dtAlign4(sizeof(dtBVNode) * static_cast<std::size_t>(h.bvNodeCount));
     if (expected != static_cast<std::size_t>(size)) return false;
     const unsigned char* p = data + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(sizeof(float) * 3 * h.vertCount);
     for (int i = 0; i < h.polyCount; ++i) {
@@ -182,8 +183,10 @@ std::filesystem::path& Folder() {
 }  // namespace
 
 NavBakedTile::NavBakedTile(NavBakedTile&& other) noexcept
-    : openSpace(std::move(other.openSpace)), data(std::exchange(other.data, nullptr)),
-      size(std::exchange(other.size, 0)), carveHash(other.carveHash) {}
+    : openSpace(std::move(other.openSpace)),
+      data(std::exchange(other.data, nullptr)),
+      size(std::exchange(other.size, 0)),
+      carveHash(other.carveHash) {}
 
 NavBakedTile& NavBakedTile::operator=(NavBakedTile&& other) noexcept {
     if (this != &other) {

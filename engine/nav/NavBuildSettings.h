@@ -23,7 +23,9 @@ struct NavBuildSettings {
     float minRegionArea = 2.0f;
 
     /// The horizontal voxel size in use.
-    float EffectiveCellSize() const { return cellSize > 0.0f ? cellSize : (agentRadius > 0.15f ? agentRadius / 3.0f : 0.05f); }
+    float EffectiveCellSize() const {
+        return cellSize > 0.0f ? cellSize : (agentRadius > 0.15f ? agentRadius / 3.0f : 0.05f);
+    }
     /// The vertical voxel size in use.
     float EffectiveCellHeight() const { return cellHeight > 0.0f ? cellHeight : EffectiveCellSize() * 0.5f; }
     /// One tile's edge in world units.

@@ -82,7 +82,8 @@ NavCarveShape NavCarveShape::Grown(float distance) const {
         };
         // The ends sit on the edges' offset lines; between them the corners of the arc's tangent polygon.
         at(a0, distance);
-        for (int k = 0; k < steps; ++k) at(a0 + (static_cast<float>(k) + 0.5f) * step, distance / std::cos(step * 0.5f));
+        for (int k = 0; k < steps; ++k)
+            at(a0 + (static_cast<float>(k) + 0.5f) * step, distance / std::cos(step * 0.5f));
         at(a0 + sweep, distance);
     }
     out.footprint = ConvexHull(std::move(out.footprint));

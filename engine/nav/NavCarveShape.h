@@ -25,8 +25,7 @@ struct NavCarveShape {
     /// The box of half-size size/2 around center, in the local space of `localToWorld`.
     static NavCarveShape FromBox(const Matrix4x4& localToWorld, const Vector3& center, const Vector3& size);
     /// The capsule along the local Y axis (radius and height in local units, scaled by the matrix).
-    static NavCarveShape FromCapsule(const Matrix4x4& localToWorld, const Vector3& center, float radius,
-                                     float height);
+    static NavCarveShape FromCapsule(const Matrix4x4& localToWorld, const Vector3& center, float radius, float height);
     /// The same prism with its footprint grown outwards by `distance` (corners rounded, never smaller than
     /// the exact grown shape).
     NavCarveShape Grown(float distance) const;

@@ -31,8 +31,9 @@ void CollectTile(const dtMeshTile& tile, NavDebugGeometry& out) {
         const dtPoly& poly = tile.polys[i];
         if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
         const dtPolyDetail& detail = tile.detailMeshes[i];
-        const Color color = PolygonColor(static_cast<unsigned int>(i) + 7919u * static_cast<unsigned int>(tile.header->x) +
-                                         104729u * static_cast<unsigned int>(tile.header->y));
+        const Color color =
+            PolygonColor(static_cast<unsigned int>(i) + 7919u * static_cast<unsigned int>(tile.header->x) +
+                         104729u * static_cast<unsigned int>(tile.header->y));
         for (int j = 0; j < detail.triCount; ++j) {
             const unsigned char* t = &tile.detailTris[(detail.triBase + static_cast<unsigned int>(j)) * 4];
             for (int k = 0; k < 3; ++k) {

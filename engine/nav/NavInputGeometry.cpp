@@ -74,8 +74,8 @@ void NavInputGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vec
     _bounds.Encapsulate(bounds);
 }
 
-void NavInputGeometry::AddBox(const Matrix4x4& localToWorld, const Vector3& center, const Vector3& size,
-                              bool walkable, float maxSlopeDegrees) {
+void NavInputGeometry::AddBox(const Matrix4x4& localToWorld, const Vector3& center, const Vector3& size, bool walkable,
+                              float maxSlopeDegrees) {
     const Vector3 h = size * 0.5f;
     NavSolidBox solid;
     solid.worldToBox = glm::inverse(localToWorld * TRS(center, QuaternionIdentity(), Vector3(1.0f)));

@@ -143,8 +143,8 @@ bool NavMeshAgent::TryPlace() {
     if (!surface) {
         if (!_warnedOffMesh && !system.surfaces().empty()) {
             const Vector3 p = transform().position();
-            Log::Warning("NavMeshAgent on '{}' is not near a navigation surface at ({}, {}, {})",
-                         gameObject().Path(), p.x, p.y, p.z);
+            Log::Warning("NavMeshAgent on '{}' is not near a navigation surface at ({}, {}, {})", gameObject().Path(),
+                         p.x, p.y, p.z);
             _warnedOffMesh = true;
         }
         return false;
@@ -256,7 +256,8 @@ bool NavMeshAgent::Warp(const Vector3& position) {
     Scene* s = scene();
     if (!s || !isActiveAndEnabled()) return false;
     Vector3 point;
-    NavMeshSurface* surface = s->System<NavMeshSystem>().FindSurface(position, NavMeshSystem::QueryHalfExtents(), &point);
+    NavMeshSurface* surface =
+        s->System<NavMeshSystem>().FindSurface(position, NavMeshSystem::QueryHalfExtents(), &point);
     if (!surface) return false;
     ClearPath();
     _hasDestination = false;
@@ -309,8 +310,7 @@ const NavMeshPath& NavMeshAgent::path() {
     float corners[kMaxPathPolygons * 3];
     int count = 0;
     data.query()->findStraightPath(ag->corridor.getPos(), ag->corridor.getTarget(), ag->corridor.getPath(),
-                                   ag->corridor.getPathCount(), corners, nullptr, nullptr, &count,
-                                   kMaxPathPolygons, 0);
+                                   ag->corridor.getPathCount(), corners, nullptr, nullptr, &count, kMaxPathPolygons, 0);
     for (int i = 0; i < count; ++i) _cachedPath.corners.push_back(ToVector(&corners[i * 3]));
     return _cachedPath;
 }
@@ -461,8 +461,7 @@ void NavMeshAgent::WriteTransform(float dt) {
     if (_updateRotation && dt > 0.0f) {
         const Vector3 heading(ag->vel[0], 0.0f, ag->vel[2]);
         if (SqrMagnitude(heading) > 1e-4f) {
-            transform().SetRotation(
-                RotateTowards(transform().rotation(), LookRotation(heading), _angularSpeed * dt));
+            transform().SetRotation(RotateTowards(transform().rotation(), LookRotation(heading), _angularSpeed * dt));
         }
     }
 }

@@ -33,7 +33,6 @@ struct dtCrowdAgent;
 
 namespace ik {
 
-
 /// Walks its object over a navigation surface.
 class NavMeshAgent : public Component {
 public:

@@ -35,8 +35,7 @@ constexpr int kQueryNodes = 4096;
 // Calls f(i) for every i below count, on a few threads at once. Each i is independent of the others.
 template <class F>
 void ParallelFor(std::size_t count, F&& f) {
-    const std::size_t threads =
-        std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
+    const std::size_t threads = std::min<std::size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
     if (threads <= 1) {
         for (std::size_t i = 0; i < count; ++i) f(i);
         return;
@@ -107,8 +106,7 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
     params.maxPolys = 1 << polyBits;
     _mesh = dtAllocNavMesh();
     _query = dtAllocNavMeshQuery();
-    if (!_mesh || !_query || dtStatusFailed(_mesh->init(&params)) ||
-        dtStatusFailed(_query->init(_mesh, kQueryNodes))) {
+    if (!_mesh || !_query || dtStatusFailed(_mesh->init(&params)) || dtStatusFailed(_query->init(_mesh, kQueryNodes))) {
         Free();
         error = "could not allocate the navigation mesh";
         return false;
@@ -214,8 +212,8 @@ std::vector<const NavCarveShape*> NavMeshData::CarvesFor(int tx, int tz) const {
 void NavMeshData::BuildTile(int tx, int tz, std::string* error) {
     if (!_mesh) return;
     const std::size_t index = static_cast<std::size_t>(tz * _tilesX + tx);
-    NavTileData tile = _builder->BuildTile(index < _openSpace.size() ? _openSpace[index].get() : nullptr,
-                                           CarvesFor(tx, tz), tx, tz);
+    NavTileData tile =
+        _builder->BuildTile(index < _openSpace.size() ? _openSpace[index].get() : nullptr, CarvesFor(tx, tz), tx, tz);
     if (!tile.error.empty() && error) *error = tile.error;
     AddTile(tx, tz, tile.data, tile.size, error);
 }

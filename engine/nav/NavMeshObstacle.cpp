@@ -70,9 +70,7 @@ NavCarveShape NavMeshObstacle::WorldShape() const {
     return NavCarveShape::FromBox(m, _center, _size);
 }
 
-std::uint64_t NavMeshObstacle::Key() const {
-    return (static_cast<std::uint64_t>(id().index) << 32) | id().version;
-}
+std::uint64_t NavMeshObstacle::Key() const { return (static_cast<std::uint64_t>(id().index) << 32) | id().version; }
 
 bool NavMeshObstacle::MovedSinceApplied() {
     if (!_registered) return false;

@@ -6,7 +6,9 @@
 namespace ik {
 
 void NavMeshSource::Declare(Declaration<NavMeshSource>& d) {
-    d.Field("_center", &NavMeshSource::_center).Field("_size", &NavMeshSource::_size).Field("_walkable", &NavMeshSource::_walkable);
+    d.Field("_center", &NavMeshSource::_center)
+        .Field("_size", &NavMeshSource::_size)
+        .Field("_walkable", &NavMeshSource::_walkable);
 }
 
 void NavMeshSource::AppendTo(NavInputGeometry& geometry, float maxSlopeDegrees) const {

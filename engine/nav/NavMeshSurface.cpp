@@ -116,10 +116,10 @@ bool NavMeshSurface::BuildNavMesh() {
     std::string problem;
     if (st.agentRadius < 0.0f || st.agentHeight <= 0.0f || st.agentMaxClimb < 0.0f || st.tileSize < 8 ||
         st.agentMaxSlope < 0.0f || st.agentMaxSlope >= 90.0f) {
-        Log::Warning("NavMeshSurface on '{}': settings out of range (radius {}, height {}, climb {}, slope {}, "
-                     "tile size {}); using the defaults",
-                     gameObject().Path(), st.agentRadius, st.agentHeight, st.agentMaxClimb, st.agentMaxSlope,
-                     st.tileSize);
+        Log::Warning(
+            "NavMeshSurface on '{}': settings out of range (radius {}, height {}, climb {}, slope {}, "
+            "tile size {}); using the defaults",
+            gameObject().Path(), st.agentRadius, st.agentHeight, st.agentMaxClimb, st.agentMaxSlope, st.tileSize);
         st = NavBuildSettings{};
     }
 
@@ -232,8 +232,8 @@ bool NavMeshSurface::CalculatePath(const Vector3& from, const Vector3& to, NavMe
     float e[3] = {end.x, end.y, end.z};
     dtPolyRef polys[kMaxPathPolygons];
     int count = 0;
-    const dtStatus status = query->findPath(static_cast<dtPolyRef>(startPoly), static_cast<dtPolyRef>(endPoly), s,
-                                            e, &_data->filter(), polys, &count, kMaxPathPolygons);
+    const dtStatus status = query->findPath(static_cast<dtPolyRef>(startPoly), static_cast<dtPolyRef>(endPoly), s, e,
+                                            &_data->filter(), polys, &count, kMaxPathPolygons);
     if (dtStatusFailed(status) || count == 0) return false;
     const bool partial = polys[count - 1] != static_cast<dtPolyRef>(endPoly);
     if (partial) {

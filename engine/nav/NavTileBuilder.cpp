@@ -65,7 +65,8 @@ NavOpenSpace Copy(const rcCompactHeightfield& from) {
     const std::size_t cells = static_cast<std::size_t>(from.width) * static_cast<std::size_t>(from.height);
     const std::size_t spans = static_cast<std::size_t>(from.spanCount);
     c.cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * cells, RC_ALLOC_PERM));
-    c.spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * std::max<std::size_t>(spans, 1), RC_ALLOC_PERM));
+    c.spans =
+        static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * std::max<std::size_t>(spans, 1), RC_ALLOC_PERM));
     c.areas = static_cast<unsigned char*>(rcAlloc(std::max<std::size_t>(spans, 1), RC_ALLOC_PERM));
     if (!c.cells || !c.spans || !c.areas) return NavOpenSpace();
     std::memcpy(c.cells, from.cells, sizeof(rcCompactCell) * cells);
@@ -112,7 +113,8 @@ NavOpenSpace NavTileBuilder::BuildOpenSpace(const NavInputGeometry& geometry, in
     const float bmin[3] = {gather.min.x, _minY, gather.min.z};
     const float bmax[3] = {gather.max.x, _maxY, gather.max.z};
     auto fail = [&](const char* what) {
-        if (error) *error = fmt::format("tile ({}, {}): {}{}{}", tx, tz, what, ctx.messages.empty() ? "" : ": ", ctx.messages);
+        if (error)
+            *error = fmt::format("tile ({}, {}): {}{}{}", tx, tz, what, ctx.messages.empty() ? "" : ": ", ctx.messages);
         return NavOpenSpace();
     };
 
@@ -200,12 +202,11 @@ NavTileData NavTileBuilder::BuildTile(const rcCompactHeightfield* openSpace,
             verts.push_back(carve->bottom);
             verts.push_back(p.y);
         }
-        rcMarkConvexPolyArea(&ctx, verts.data(), static_cast<int>(carve->footprint.size()),
-                             carve->bottom - carveBelow, carve->top, RC_NULL_AREA, *chf);
+        rcMarkConvexPolyArea(&ctx, verts.data(), static_cast<int>(carve->footprint.size()), carve->bottom - carveBelow,
+                             carve->top, RC_NULL_AREA, *chf);
     }
 
-    if (!rcBuildDistanceField(&ctx, *chf) ||
-        !rcBuildRegions(&ctx, *chf, borderSize, minRegionArea, kMergeRegionArea)) {
+    if (!rcBuildDistanceField(&ctx, *chf) || !rcBuildRegions(&ctx, *chf, borderSize, minRegionArea, kMergeRegionArea)) {
         return fail("could not partition");
     }
     std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());

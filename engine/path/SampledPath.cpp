@@ -49,7 +49,8 @@ SampledPath::SampledPath(const BezierPath& path) {
     // Where the curve stalls (a control point on its anchor) the derivative vanishes: use the chord.
     for (std::size_t i = 0; i < n; ++i) {
         if (SqrMagnitude(_tangents[i]) != 0.0f) continue;
-        const Vector3 chord = n < 2 ? vec3::zero : (i + 1 < n ? _points[i + 1] - _points[i] : _points[i] - _points[i - 1]);
+        const Vector3 chord =
+            n < 2 ? vec3::zero : (i + 1 < n ? _points[i + 1] - _points[i] : _points[i] - _points[i - 1]);
         _tangents[i] = Normalized(chord);
         if (SqrMagnitude(_tangents[i]) == 0.0f) _tangents[i] = i > 0 ? _tangents[i - 1] : vec3::forward;
     }

@@ -23,8 +23,8 @@ struct Bounds {
     Vector3 extents() const { return (max - min) * 0.5f; }
     /// True when the boxes overlap or touch.
     bool Intersects(const Bounds& o) const {
-        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
-               min.z <= o.max.z && o.min.z <= max.z;
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
+               o.min.z <= max.z;
     }
     /// True when the point lies inside or on the box.
     bool Contains(const Vector3& p) const {

@@ -14,14 +14,11 @@ public:
     ShapeKind shapeKind() const override { return ShapeKind::Box; }
 
     /// Designer fields: those of every collider and the size.
-    static void Declare(Declaration<BoxCollider>& d) {
-        d.Inherit<Collider>().Field("size", &BoxCollider::size);
-    }
+    static void Declare(Declaration<BoxCollider>& d) { d.Inherit<Collider>().Field("size", &BoxCollider::size); }
 
 protected:
     /// The box for a world pose.
-    WorldShape BuildShape(const Vector3& position, const Quaternion& rotation,
-                          const Vector3& scale) const override;
+    WorldShape BuildShape(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const override;
 };
 
 }  // namespace ik

@@ -94,8 +94,7 @@ private:
     }
     static std::uint32_t Hash(CellKey k) {
         std::uint32_t h = static_cast<std::uint32_t>(k.x) * 0x8da6b343u ^
-                          static_cast<std::uint32_t>(k.y) * 0xd8163841u ^
-                          static_cast<std::uint32_t>(k.z) * 0xcb1ab31fu;
+                          static_cast<std::uint32_t>(k.y) * 0xd8163841u ^ static_cast<std::uint32_t>(k.z) * 0xcb1ab31fu;
         h ^= h >> 15;
         h *= 0x2c1b3c6du;
         h ^= h >> 12;
@@ -130,8 +129,8 @@ private:
 };
 
 template <class CanPair, class Emit>
-void BroadPhaseGrid::FindPairs(std::span<const Bounds> boxes, std::span<const std::uint8_t> flags,
-                               float cellSize, CanPair&& canPair, Emit&& emit) {
+void BroadPhaseGrid::FindPairs(std::span<const Bounds> boxes, std::span<const std::uint8_t> flags, float cellSize,
+                               CanPair&& canPair, Emit&& emit) {
     const std::size_t count = boxes.size();
     const float inverseCell = 1.0f / cellSize;
     _large.clear();
@@ -149,8 +148,7 @@ void BroadPhaseGrid::FindPairs(std::span<const Bounds> boxes, std::span<const st
             _large.push_back(static_cast<std::uint32_t>(i));
             continue;
         }
-        entries += static_cast<std::size_t>(r.hi.x - r.lo.x + 1) *
-                   static_cast<std::size_t>(r.hi.y - r.lo.y + 1) *
+        entries += static_cast<std::size_t>(r.hi.x - r.lo.x + 1) * static_cast<std::size_t>(r.hi.y - r.lo.y + 1) *
                    static_cast<std::size_t>(r.hi.z - r.lo.z + 1);
         block.lo = {std::min(block.lo.x, r.lo.x), std::min(block.lo.y, r.lo.y), std::min(block.lo.z, r.lo.z)};
         block.hi = {std::max(block.hi.x, r.hi.x), std::max(block.hi.y, r.hi.y), std::max(block.hi.z, r.hi.z)};
@@ -170,8 +168,7 @@ void BroadPhaseGrid::FindPairs(std::span<const Bounds> boxes, std::span<const st
             const CellRange& r = _ranges[i];
             for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z) {
                 for (std::int32_t y = r.lo.y; y <= r.hi.y; ++y) {
-                    std::int32_t* row =
-                        heads + ((std::int64_t{z} - b.lo.z) * dimY + (y - b.lo.y)) * dimX - b.lo.x;
+                    std::int32_t* row = heads + ((std::int64_t{z} - b.lo.z) * dimY + (y - b.lo.y)) * dimX - b.lo.x;
                     for (std::int32_t x = r.lo.x; x <= r.hi.x; ++x) {
                         next[e] = row[x];
                         entryBox[e] = static_cast<std::uint32_t>(i);

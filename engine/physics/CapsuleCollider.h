@@ -29,8 +29,7 @@ public:
 
 protected:
     /// The capsule for a world pose.
-    WorldShape BuildShape(const Vector3& position, const Quaternion& rotation,
-                          const Vector3& scale) const override;
+    WorldShape BuildShape(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const override;
 };
 
 }  // namespace ik

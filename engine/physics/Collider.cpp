@@ -31,21 +31,16 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-WorldShape Collider::WorldShapeNow() const {
-    return ShapeFrom(transform());
-}
+WorldShape Collider::WorldShapeNow() const { return ShapeFrom(transform()); }
 
 WorldShape Collider::ShapeFrom(const Transform& t) const {
     if (!t.parent()) return BuildShape(t.localPosition(), t.localRotation(), t.localScale());
     return BuildShape(t.position(), t.rotation(), t.lossyScale());
 }
 
-bool Collider::Overlaps(const Collider& other) const {
-    return ShapesOverlap(WorldShapeNow(), other.WorldShapeNow());
-}
+bool Collider::Overlaps(const Collider& other) const { return ShapesOverlap(WorldShapeNow(), other.WorldShapeNow()); }
 
-bool Collider::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                       RaycastHit& hit) const {
+bool Collider::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit) const {
     const float length = Magnitude(direction);
     if (!(length > 0.0f) || !(maxDistance >= 0.0f)) return false;
     const Vector3 unit = direction / length;

@@ -53,8 +53,7 @@ public:
 
 protected:
     /// The shape for the transform's world position, rotation and (lossy) scale.
-    virtual WorldShape BuildShape(const Vector3& position, const Quaternion& rotation,
-                                  const Vector3& scale) const = 0;
+    virtual WorldShape BuildShape(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const = 0;
     /// The world position of `center` for that pose.
     Vector3 WorldCenter(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const {
         return position + rotation * (center * scale);

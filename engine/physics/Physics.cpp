@@ -9,14 +9,13 @@ PhysicsWorld* Physics::ActiveWorld() {
     return scene ? &scene->System<PhysicsWorld>() : nullptr;
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                      std::uint32_t layerMask, RaycastHit& hit) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask,
+                      RaycastHit& hit) {
     PhysicsWorld* world = ActiveWorld();
     return world && world->Raycast(origin, direction, maxDistance, layerMask, hit);
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                      std::uint32_t layerMask) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask) {
     RaycastHit ignored;
     return Raycast(origin, direction, maxDistance, layerMask, ignored);
 }

@@ -21,8 +21,8 @@ public:
 
     /// The nearest collider on a layer of `layerMask` that the ray enters within maxDistance (triggers count;
     /// a collider the ray starts inside is passed through). On a hit, `hit` is filled.
-    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                        std::uint32_t layerMask, RaycastHit& hit);
+    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask,
+                        RaycastHit& hit);
     /// The same, when only whether something was hit matters.
     static bool Raycast(const Vector3& origin, const Vector3& direction,
                         float maxDistance = std::numeric_limits<float>::infinity(),

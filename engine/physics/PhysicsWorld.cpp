@@ -176,8 +176,7 @@ void PhysicsWorld::PlaceColliders() {
         Rigidbody* body = BodyOf(p);
         _attached[slot] = body;
         p.layerBit = 1u << (static_cast<unsigned>(p.owner->layer()) & 31u);
-        _flags[slot] =
-            static_cast<std::uint8_t>(kLive | (p.collider->isTrigger ? kTrigger : 0) | (body ? kBody : 0));
+        _flags[slot] = static_cast<std::uint8_t>(kLive | (p.collider->isTrigger ? kTrigger : 0) | (body ? kBody : 0));
         ++live;
     }
     _stats.colliders = live;
@@ -188,8 +187,7 @@ float PhysicsWorld::ChooseCellSize() const {
     if (_cellSize > 0.0f) return _cellSize;
     // About twice the typical collider: most colliders then touch one to four cells.
     if (_stats.colliders == 0) return 1.0f;
-    return std::clamp(static_cast<float>(2.0 * _sizeSum / static_cast<double>(_stats.colliders)), 0.25f,
-                      64.0f);
+    return std::clamp(static_cast<float>(2.0 * _sizeSum / static_cast<double>(_stats.colliders)), 0.25f, 64.0f);
 }
 
 void PhysicsWorld::TestPair(std::uint32_t i, std::uint32_t j) {
@@ -238,8 +236,7 @@ void PhysicsWorld::BuildEvents() {
         return _proxies[slot].id == id && (_flags[slot] & kLive);
     };
     auto eventOf = [](EventKind kind, const Pair& p) {
-        return Event{kind, p.a, p.b, static_cast<std::uint32_t>(p.key >> 32),
-                     static_cast<std::uint32_t>(p.key)};
+        return Event{kind, p.a, p.b, static_cast<std::uint32_t>(p.key >> 32), static_cast<std::uint32_t>(p.key)};
     };
     _events.clear();
     _stays.clear();
@@ -317,8 +314,8 @@ void PhysicsWorld::Send(EventKind kind, Collider& self, Rigidbody* body, Collide
 // ---- queries
 // -----------------------------------------------------------------------------------------------
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                           std::uint32_t layerMask, RaycastHit& hit) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t layerMask,
+                           RaycastHit& hit) {
     const float length = Magnitude(direction);
     if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance >= 0.0f)) return false;
     const Vector3 unit = direction / length;
@@ -346,8 +343,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     return found;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
-                                                   std::uint32_t layerMask) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask) {
     PlaceColliders();
     const WorldShape probe = WorldShape::Sphere(center, radius);
     const Bounds probeBox = probe.ComputeBounds();

@@ -104,8 +104,7 @@ public:
                  RaycastHit& hit);
     /// Every collider on a layer of `layerMask` that overlaps or touches the sphere, in the order they were
     /// enabled.
-    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
-                                         std::uint32_t layerMask = kAllLayers);
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask = kAllLayers);
 
     /// The body a collider moves with: its object's, or the nearest ancestor's (active and enabled).
     Rigidbody* AttachedBody(const Collider& collider) const;

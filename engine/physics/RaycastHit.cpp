@@ -6,12 +6,8 @@
 
 namespace ik {
 
-Transform* RaycastHit::transform() const {
-    return collider ? &collider->transform() : nullptr;
-}
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
 
-Rigidbody* RaycastHit::rigidbody() const {
-    return collider ? collider->attachedRigidbody() : nullptr;
-}
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 
 }  // namespace ik

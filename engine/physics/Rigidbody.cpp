@@ -62,13 +62,9 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     _hasMoveRotation = true;
 }
 
-Vector3 Rigidbody::position() const {
-    return transform().position();
-}
+Vector3 Rigidbody::position() const { return transform().position(); }
 
-Quaternion Rigidbody::rotation() const {
-    return transform().rotation();
-}
+Quaternion Rigidbody::rotation() const { return transform().rotation(); }
 
 void Rigidbody::Integrate(float dt, const Vector3& gravity) {
     Transform& t = transform();

@@ -40,8 +40,7 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
 }
 /// True when every freeze of `flag` is in `set`.
 constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flag) {
-    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) ==
-           static_cast<std::uint32_t>(flag);
+    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) == static_cast<std::uint32_t>(flag);
 }
 
 /// A body moved by the physics world at each fixed step.

@@ -56,20 +56,18 @@ bool CapsuleOverlaps(const WorldShape& capsule, const WorldShape& other) {
         case ShapeKind::Sphere:
             return SphereOverlaps(other, capsule);
         case ShapeKind::Box:
-            return SqrDistanceSegmentBox(capsule.segmentA, capsule.segmentB, other) <=
-                   capsule.radius * capsule.radius;
+            return SqrDistanceSegmentBox(capsule.segmentA, capsule.segmentB, other) <= capsule.radius * capsule.radius;
         case ShapeKind::Capsule: {
             const float sum = capsule.radius + other.radius;
-            return SqrDistanceSegmentSegment(capsule.segmentA, capsule.segmentB, other.segmentA,
-                                             other.segmentB) <= sum * sum;
+            return SqrDistanceSegmentSegment(capsule.segmentA, capsule.segmentB, other.segmentA, other.segmentB) <=
+                   sum * sum;
         }
     }
     return false;
 }
 
 /// Entry distance of a ray (starting outside) into a sphere; false when it misses.
-bool RaySphereEntry(const Vector3& center, float radius, const Vector3& origin, const Vector3& direction,
-                    float& t) {
+bool RaySphereEntry(const Vector3& center, float radius, const Vector3& origin, const Vector3& direction, float& t) {
     const Vector3 m = origin - center;
     const float b = Dot(m, direction);
     const float c = Dot(m, m) - radius * radius;
@@ -113,8 +111,8 @@ bool RaycastBox(const WorldShape& box, const Vector3& origin, const Vector3& dir
     return true;
 }
 
-bool RaycastCapsule(const WorldShape& capsule, const Vector3& origin, const Vector3& direction,
-                    float maxDistance, float& distance, Vector3& normal) {
+bool RaycastCapsule(const WorldShape& capsule, const Vector3& origin, const Vector3& direction, float maxDistance,
+                    float& distance, Vector3& normal) {
     // The capsule is the union of two end spheres and a cylinder between them; a ray from outside enters the
     // union where it enters the first of the three.
     const Vector3& a = capsule.segmentA;
@@ -301,8 +299,7 @@ bool ShapeContains(const WorldShape& shape, const Vector3& point) {
         case ShapeKind::Sphere:
             return SqrMagnitude(point - shape.center) <= shape.radius * shape.radius;
         case ShapeKind::Capsule:
-            return SqrDistancePointSegment(point, shape.segmentA, shape.segmentB) <=
-                   shape.radius * shape.radius;
+            return SqrDistancePointSegment(point, shape.segmentA, shape.segmentB) <= shape.radius * shape.radius;
         case ShapeKind::Box: {
             const Vector3 p = ToBoxFrame(shape, point);
             const Vector3& h = shape.halfExtents;
@@ -318,8 +315,7 @@ bool RaycastShape(const WorldShape& shape, const Vector3& origin, const Vector3&
     switch (shape.kind) {
         case ShapeKind::Sphere: {
             float t = 0.0f;
-            if (!RaySphereEntry(shape.center, shape.radius, origin, direction, t) || t > maxDistance)
-                return false;
+            if (!RaySphereEntry(shape.center, shape.radius, origin, direction, t) || t > maxDistance) return false;
             distance = t;
             normal = Normalized(origin + direction * t - shape.center);
             return true;

@@ -42,8 +42,7 @@ Bounds WorldShape::ComputeBounds() const {
         case ShapeKind::Sphere:
             return Bounds::FromCenterExtents(center, Vector3(radius));
         case ShapeKind::Capsule:
-            return {glm::min(segmentA, segmentB) - Vector3(radius),
-                    glm::max(segmentA, segmentB) + Vector3(radius)};
+            return {glm::min(segmentA, segmentB) - Vector3(radius), glm::max(segmentA, segmentB) + Vector3(radius)};
     }
     return {};
 }

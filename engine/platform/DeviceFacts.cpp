@@ -19,9 +19,7 @@ void DeviceFacts::ApplyScreen(const Window& window) {
     }
 }
 
-int DeviceFacts::SystemMemoryMB() {
-    return SDL_GetSystemRAM();
-}
+int DeviceFacts::SystemMemoryMB() { return SDL_GetSystemRAM(); }
 
 std::string DeviceFacts::Language() {
     std::string out = "en";

@@ -9,7 +9,7 @@ class Window;
 
 /// Device facts from SDL.
 class DeviceFacts {
-  public:
+public:
     /// Sets ik::Screen to the window's picture size and the display's dots per inch.
     static void ApplyScreen(const Window& window);
     /// Installed memory in megabytes.

@@ -37,8 +37,7 @@ EventPump::Result EventPump::Pump() {
                     Input::SetKey(KeyMapping::FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
                 break;
             case SDL_MOUSEMOTION:
-                Input::SetMousePosition(
-                    ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                Input::SetMousePosition(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -46,8 +45,7 @@ EventPump::Result EventPump::Pump() {
                                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
                                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                           : -1;
-                Input::SetMousePosition(
-                    ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                Input::SetMousePosition(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 if (button >= 0) Input::SetMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             }

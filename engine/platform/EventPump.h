@@ -13,7 +13,7 @@ namespace ik {
 
 /// Turns SDL events into input and application events.
 class EventPump {
-  public:
+public:
     /// What happened to the application during one pump.
     struct Result {
         bool quit = false;          ///< the window was closed
@@ -32,7 +32,7 @@ class EventPump {
     /// True while minimised or out of focus.
     bool paused() const { return _minimised || !_focused; }
 
-  private:
+private:
     Vector2 ToScreen(float windowX, float windowY) const;
     Vector2 FingerToScreen(float x, float y) const;
 

@@ -10,7 +10,7 @@ namespace ik {
 
 /// Frame pacing of the windowed game.
 class FramePacer {
-  public:
+public:
     using Clock = std::chrono::steady_clock;
 
     /// `fps` 0 leaves frames uncapped; `vsync` says whether the swap was asked to wait for the display.
@@ -26,7 +26,7 @@ class FramePacer {
     /// The target frame time in seconds (0 when uncapped).
     double period() const { return _period.count(); }
 
-  private:
+private:
     /// Frames watched before deciding whether vertical sync really paces the window.
     static constexpr int kWatchedFrames = 30;
 

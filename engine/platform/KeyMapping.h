@@ -6,7 +6,7 @@ namespace ik {
 
 /// Maps SDL scancodes to KeyCode.
 class KeyMapping {
-  public:
+public:
     /// The engine key for an SDL scancode, or None.
     static KeyCode FromScancode(int scancode);
 };

@@ -58,8 +58,7 @@ void SdlAudioOutput::Start(const Request& request) {
     v.oneShot = request.oneShot;
     v.source = request.source;
     std::lock_guard lock(_mutex);
-    if (!v.oneShot)
-        std::erase_if(_voices, [&](const Voice& o) { return !o.oneShot && o.source == v.source; });
+    if (!v.oneShot) std::erase_if(_voices, [&](const Voice& o) { return !o.oneShot && o.source == v.source; });
     _voices.push_back(std::move(v));
 }
 
@@ -111,8 +110,7 @@ void SdlAudioOutput::Mix(float* out, int frames) {
         }
     }
     std::erase_if(_voices, [](const Voice& v) {
-        return !v.loop &&
-               v.position >= static_cast<double>(v.samples->size() / static_cast<std::size_t>(v.channels));
+        return !v.loop && v.position >= static_cast<double>(v.samples->size() / static_cast<std::size_t>(v.channels));
     });
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

@@ -15,7 +15,7 @@ namespace ik {
 
 /// Plays sounds through the default audio device.
 class SdlAudioOutput : public AudioOutput {
-  public:
+public:
     /// Opens the default device; null when there is none (the reason goes to the log as information).
     static std::unique_ptr<SdlAudioOutput> Open();
     ~SdlAudioOutput() override;
@@ -33,7 +33,7 @@ class SdlAudioOutput : public AudioOutput {
     /// Mixes `frames` stereo frames into `out` (the device thread calls this; public for the benchmark).
     void Mix(float* out, int frames);
 
-  private:
+private:
     SdlAudioOutput() = default;
     struct Voice {
         std::shared_ptr<const std::vector<float>> samples;

@@ -25,9 +25,9 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
     for (int samples : {options.samples, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
-        w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        w->_window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (w->_window) w->_context = SDL_GL_CreateContext(w->_window);
         if (w->_context) {
             int buffers = 0, got = 0;
@@ -71,8 +71,6 @@ Vector2 Window::windowSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void Window::Swap() {
-    SDL_GL_SwapWindow(_window);
-}
+void Window::Swap() { SDL_GL_SwapWindow(_window); }
 
 }  // namespace ik

@@ -12,7 +12,7 @@ namespace ik {
 
 /// A window with an OpenGL context current on the calling thread.
 class Window {
-  public:
+public:
     /// What to open.
     struct Options {
         std::string title = "ironkeep";
@@ -39,7 +39,7 @@ class Window {
     /// Shows what was drawn.
     void Swap();
 
-  private:
+private:
     Window() = default;
     SDL_Window* _window = nullptr;
     void* _context = nullptr;

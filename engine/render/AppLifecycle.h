@@ -7,7 +7,7 @@ class SdlAudioOutput;
 
 /// The application's foreground state.
 class AppLifecycle {
-  public:
+public:
     /// `sound` may be null (no sound device).
     explicit AppLifecycle(SdlAudioOutput* sound) : _sound(sound) {}
 
@@ -15,7 +15,7 @@ class AppLifecycle {
     void SetPaused(bool paused);
     bool paused() const { return _paused; }
 
-  private:
+private:
     SdlAudioOutput* _sound;
     bool _paused = false;
 };

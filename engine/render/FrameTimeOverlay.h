@@ -9,7 +9,7 @@ namespace ik {
 
 /// Keeps recent frame times and draws them with ImGui.
 class FrameTimeOverlay {
-  public:
+public:
     /// Whether it is drawn.
     bool visible = false;
 
@@ -26,7 +26,7 @@ class FrameTimeOverlay {
     /// Draws the window (inside an ImGui frame).
     void Draw(int drawCalls, int particles, int elements) const;
 
-  private:
+private:
     static constexpr int kFrames = 120;
     std::array<float, kFrames> _times{};
     int _next = 0;

@@ -62,9 +62,7 @@ bool GlProgram::Build(std::string_view vertexSource, std::string_view fragmentSo
     return true;
 }
 
-void GlProgram::Use() const {
-    glUseProgram(_program);
-}
+void GlProgram::Use() const { glUseProgram(_program); }
 
 int GlProgram::Location(const char* name) {
     auto it = _locations.find(name);

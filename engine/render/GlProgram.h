@@ -8,7 +8,7 @@ namespace ik {
 
 /// A vertex and a fragment shader linked together.
 class GlProgram {
-  public:
+public:
     GlProgram() = default;
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
@@ -22,7 +22,7 @@ class GlProgram {
     int Location(const char* name);
     unsigned id() const { return _program; }
 
-  private:
+private:
     unsigned _program = 0;
     std::unordered_map<std::string, int> _locations;
 };

@@ -53,11 +53,11 @@ void GpuMeshCache::Upload(const Mesh& mesh, Entry& e) {
     attribute(2, mesh.uv().data(), mesh.uv().size() == n ? n * sizeof(Vector2) : 0, 2);
     attribute(3, mesh.colors().data(), mesh.colors().size() == n ? n * sizeof(Color) : 0, 4);
     // Bone indices beyond what the shader holds would index past its bone array: such a mesh is not skinned.
-    const bool bonesFit = mesh.boneIndices().size() == n &&
-                          std::all_of(mesh.boneIndices().begin(), mesh.boneIndices().end(), [](const Vector4& j) {
-                              return j.x >= 0 && j.y >= 0 && j.z >= 0 && j.w >= 0 && j.x < 64 && j.y < 64 &&
-                                     j.z < 64 && j.w < 64;
-                          });
+    const bool bonesFit =
+        mesh.boneIndices().size() == n &&
+        std::all_of(mesh.boneIndices().begin(), mesh.boneIndices().end(), [](const Vector4& j) {
+            return j.x >= 0 && j.y >= 0 && j.z >= 0 && j.w >= 0 && j.x < 64 && j.y < 64 && j.z < 64 && j.w < 64;
+        });
     attribute(4, mesh.boneIndices().data(), bonesFit ? n * sizeof(Vector4) : 0, 4);
     attribute(5, mesh.boneWeights().data(), bonesFit ? n * sizeof(Vector4) : 0, 4);
     for (int s = 0; s < mesh.subMeshCount(); ++s) {

@@ -11,7 +11,7 @@ namespace ik {
 
 /// Vertex arrays of the meshes drawn.
 class GpuMeshCache {
-  public:
+public:
     /// One uploaded index list.
     struct Part {
         unsigned indexBuffer = 0;
@@ -39,7 +39,7 @@ class GpuMeshCache {
     /// Number of meshes held.
     std::size_t size() const { return _entries.size(); }
 
-  private:
+private:
     static void Upload(const Mesh& mesh, Entry& e);
     static void Free(Entry& e);
     std::unordered_map<std::uint64_t, Entry> _entries;

@@ -23,8 +23,8 @@ unsigned GpuTextureCache::Get(const Texture2D& texture, std::uint64_t frame) {
     if (e.version != texture.version()) {
         glBindTexture(GL_TEXTURE_2D, e.name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture.pixels().data());
         e.version = texture.version();
     }
     e.lastFrame = frame;

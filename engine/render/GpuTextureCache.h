@@ -9,7 +9,7 @@ namespace ik {
 
 /// OpenGL textures of the pictures drawn.
 class GpuTextureCache {
-  public:
+public:
     GpuTextureCache() = default;
     ~GpuTextureCache();
     GpuTextureCache(const GpuTextureCache&) = delete;
@@ -20,7 +20,7 @@ class GpuTextureCache {
     /// Frees textures last used more than `idleFrames` frames before `frame`.
     void Collect(std::uint64_t frame, std::uint64_t idleFrames = 120);
 
-  private:
+private:
     struct Entry {
         unsigned name = 0;
         std::uint64_t version = 0;

@@ -93,8 +93,7 @@ int PlayLoop::Run(const Options& o, std::string& error) {
             if (capture) {
                 const Vector2 size = window->drawableSize();
                 const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-                if (!Screenshot::WritePng(o.screenshot, w, h, Screenshot::ReadBackBuffer(w, h), error))
-                    code = 1;
+                if (!Screenshot::WritePng(o.screenshot, w, h, Screenshot::ReadBackBuffer(w, h), error)) code = 1;
             }
             break;
         }

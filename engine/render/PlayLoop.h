@@ -18,7 +18,7 @@ class Scene;
 
 /// Runs the windowed game.
 class PlayLoop {
-  public:
+public:
     /// What to play.
     struct Options {
         std::string scene;       ///< scene file (asset path or file path)

@@ -9,7 +9,7 @@ class Scene;
 
 /// Draws its scene at the render phase.
 class RenderSystem : public SceneSystem {
-  public:
+public:
     static constexpr FramePhase kPhases[] = {FramePhase::Render};
     explicit RenderSystem(Scene&) {}
     void RunPhase(FramePhase phase, Scene& scene) override;

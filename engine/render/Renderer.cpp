@@ -37,9 +37,7 @@ ImFont* LoadFont() {
 }
 }  // namespace
 
-Renderer* Renderer::Current() {
-    return g_current;
-}
+Renderer* Renderer::Current() { return g_current; }
 
 Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;

@@ -20,7 +20,7 @@ class Window;
 
 /// Draws frames into a window.
 class Renderer {
-  public:
+public:
     /// The renderer scenes draw with (set while one is initialised), or null.
     static Renderer* Current();
 
@@ -48,7 +48,7 @@ class Renderer {
     /// What the scene pass drew last frame.
     const SceneRenderer::Stats& stats() const { return _scene.stats(); }
 
-  private:
+private:
     Window& _window;
     SceneRenderer _scene;
     UiRenderer _ui;

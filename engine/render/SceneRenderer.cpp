@@ -27,9 +27,7 @@ constexpr int kShadowResolution = 1024;
 // Casters this far towards the sun beyond the shadowed view still throw their shadow into it.
 constexpr float kShadowCasterReach = 60.0f;
 
-Vector3 Linear(const Color& c) {
-    return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)};
-}
+Vector3 Linear(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
 // One program serves every surface: lit or flat, with or without a picture, round particles, and outline rims
 // pushed out along the screen-space normal by a number of pixels.
@@ -182,8 +180,7 @@ bool IsSeeThrough(const MeshRenderer& r) {
 }
 
 bool Visible(const MeshRenderer& r, const Camera& camera, const Scene& scene) {
-    return r.scene() == &scene && (camera.cullingMask() & (1 << r.gameObject().layer())) != 0 &&
-           r.sharedMesh();
+    return r.scene() == &scene && (camera.cullingMask() & (1 << r.gameObject().layer())) != 0 && r.sharedMesh();
 }
 
 }  // namespace
@@ -220,8 +217,7 @@ void SceneRenderer::Render(Scene& scene, const Vector2& size, std::uint64_t fram
     std::vector<Camera*> cameras;
     for (Camera* c : Camera::allCameras())
         if (c->scene() == &scene) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
     if (cameras.empty()) {
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -308,8 +304,7 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass)
     glClear(clear);
 
     pass.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(pass.viewProjection));
+    glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
     const Vector3 eye = camera.transform().position();
     glUniform3f(_program.Location("uCameraPosition"), eye.x, eye.y, eye.z);
     glUniform2f(_program.Location("uViewport"), pass.size.x, pass.size.y);
@@ -363,8 +358,8 @@ void SceneRenderer::DrawShadowMap(const std::vector<const MeshRenderer*>& caster
     glUniform1f(_program.Location("uShadowDistance"), distance);
 }
 
-void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor,
-                         float outlinePixels, bool cullBack) {
+void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor, float outlinePixels,
+                         bool cullBack) {
     const Mesh* mesh = renderer.sharedMesh();
     if (!mesh || mesh->vertices().empty()) return;
     const GpuMeshCache::Entry& gpu = pass.meshes->Get(*mesh, pass.frame);
@@ -400,8 +395,7 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
         glUniform4f(_program.Location("uColor"), c.r, c.g, c.b, c.a);
         glUniform1i(_program.Location("uLit"), lit ? 1 : 0);
         glUniform1i(_program.Location("uFogOn"), flatColor ? 0 : 1);
-        glUniform1f(_program.Location("uGloss"),
-                    m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.15f);
+        glUniform1f(_program.Location("uGloss"), m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.15f);
         const bool textured = !flatColor && m.mainTexture() && !mesh->uv().empty();
         glUniform1i(_program.Location("uHasTexture"), textured ? 1 : 0);
         if (textured) {
@@ -496,14 +490,12 @@ void SceneRenderer::DrawParticles(Scene& scene, Pass& pass) {
         if ((pass.camera->cullingMask() & (1 << system->gameObject().layer())) == 0) continue;
         for (const ParticleSystem::Particle& p : system->particles()) {
             const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-            const Vector3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u,
-                                        p.position + r - u};
+            const Vector3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u};
             const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
             for (int k : {0, 1, 2, 0, 2, 3}) {
                 const Vector3& c = corners[k];
-                _particleVertices.insert(
-                    _particleVertices.end(),
-                    {c.x, c.y, c.z, uvs[k].x, uvs[k].y, p.color.r, p.color.g, p.color.b, p.color.a});
+                _particleVertices.insert(_particleVertices.end(), {c.x, c.y, c.z, uvs[k].x, uvs[k].y, p.color.r,
+                                                                   p.color.g, p.color.b, p.color.a});
             }
             ++_stats.particles;
         }

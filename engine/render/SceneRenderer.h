@@ -23,7 +23,7 @@ class Scene;
 
 /// The scene pass of the renderer.
 class SceneRenderer {
-  public:
+public:
     /// What the last frame drew.
     struct Stats {
         int cameras = 0;
@@ -43,7 +43,7 @@ class SceneRenderer {
                 GpuTextureCache& textures);
     const Stats& stats() const { return _stats; }
 
-  private:
+private:
     struct Pass {
         const Camera* camera = nullptr;
         Matrix4x4 viewProjection{1.0f};
@@ -57,8 +57,8 @@ class SceneRenderer {
     void SetLights(Scene& scene);
     /// Draws a renderer's sub-meshes; `flatColor` replaces the materials (outlines and silhouettes), and
     /// without `cullBack` back faces are drawn too.
-    void Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor = nullptr,
-              float outlinePixels = 0.0f, bool cullBack = true);
+    void Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor = nullptr, float outlinePixels = 0.0f,
+              bool cullBack = true);
     void DrawShadowMap(const std::vector<const MeshRenderer*>& casters, Pass& pass);
     void SetSkin(const MeshRenderer& renderer, const Mesh& mesh);
     void DrawOutlines(Scene& scene, Pass& pass);

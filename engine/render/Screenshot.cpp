@@ -24,8 +24,8 @@ std::vector<std::uint8_t> Screenshot::ReadBackBuffer(int width, int height) {
     return topDown;
 }
 
-bool Screenshot::WritePng(const std::string& path, int width, int height,
-                          const std::vector<std::uint8_t>& rgba, std::string& error) {
+bool Screenshot::WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+                          std::string& error) {
     if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         error = "the picture has the wrong number of pixels";
         return false;

@@ -7,7 +7,7 @@ namespace ik {
 
 /// A depth texture with its framebuffer.
 class ShadowMap {
-  public:
+public:
     ShadowMap() = default;
     ~ShadowMap();
     ShadowMap(const ShadowMap&) = delete;
@@ -24,7 +24,7 @@ class ShadowMap {
     /// The depth texture, set up for comparison (sampler2DShadow).
     unsigned texture() const { return _texture; }
 
-  private:
+private:
     int _resolution = 0;
     unsigned _framebuffer = 0;
     unsigned _texture = 0;

@@ -69,8 +69,7 @@ void DrawMesh(ImDrawList* list, const UiMesh& mesh, const Transform& t, const Pr
     list->PopTextureID();
 }
 
-void DrawText(ImDrawList* list, const Text& text, const Projection& project, const Display& display,
-              ImFont* font) {
+void DrawText(ImDrawList* list, const Text& text, const Projection& project, const Display& display, ImFont* font) {
     if (text.text().empty() || !font) return;
     const Transform& t = text.transform();
     const auto origin = project(t.TransformPoint({0, 0, 0}));
@@ -152,8 +151,7 @@ void UiRenderer::Render(Scene& scene, const Vector2& size, std::uint64_t frame, 
                         static_cast<std::uintptr_t>(textures.Get(*sprite->texture(), frame)));
                     useUv = true;
                 }
-                DrawMesh(list, mesh, g->transform(), project, display, ToImColor(g->drawColor()), texture,
-                         useUv);
+                DrawMesh(list, mesh, g->transform(), project, display, ToImColor(g->drawColor()), texture, useUv);
             }
             list->PopClipRect();
             ++_elements;
@@ -166,8 +164,7 @@ void UiRenderer::Render(Scene& scene, const Vector2& size, std::uint64_t frame, 
         const float radius = stick->radiusPixels() / display.scale.y;
         top->AddCircleFilled(centre, radius, IM_COL32(255, 255, 255, 40), 48);
         top->AddCircle(centre, radius, IM_COL32(255, 255, 255, 120), 48, 3.0f);
-        top->AddCircleFilled(display(stick->handlePosition()), radius * 0.42f, IM_COL32(255, 255, 255, 160),
-                             32);
+        top->AddCircleFilled(display(stick->handlePosition()), radius * 0.42f, IM_COL32(255, 255, 255, 160), 32);
     }
 }
 

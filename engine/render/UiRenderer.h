@@ -16,14 +16,13 @@ class Scene;
 
 /// The interface pass of the renderer.
 class UiRenderer {
-  public:
+public:
     /// Draws the scene's canvases and joysticks for a picture of `size` pixels. Call inside an ImGui frame.
-    void Render(Scene& scene, const Vector2& size, std::uint64_t frame, GpuTextureCache& textures,
-                ImFont* font);
+    void Render(Scene& scene, const Vector2& size, std::uint64_t frame, GpuTextureCache& textures, ImFont* font);
     /// Elements drawn last frame.
     int elementCount() const { return _elements; }
 
-  private:
+private:
     int _elements = 0;
 };
 

@@ -49,8 +49,7 @@ T* ComponentCast(Component* c) {
     if (kind < table.size()) {
         const std::ptrdiff_t offset = table[kind];
         if (offset == detail::kCastNone) return nullptr;
-        if (offset != detail::kCastUnknown)
-            return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+        if (offset != detail::kCastUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
     }
     return detail::SlowComponentCast<T>(c, kind);
 }

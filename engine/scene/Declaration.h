@@ -68,7 +68,8 @@ struct TypeInfo {
     const std::function<void(void*)>* FindOperation(std::string_view operation) const;
     /// Applies every key of a JSON object to the fields; unknown keys and numbers outside a field's range are
     /// errors (the field keeps its value), then checks the rules. `skip` keys are ignored.
-    void ReadFields(void* object, const Json& j, LoadContext& ctx, std::initializer_list<std::string_view> skip = {}) const;
+    void ReadFields(void* object, const Json& j, LoadContext& ctx,
+                    std::initializer_list<std::string_view> skip = {}) const;
     /// Writes every field.
     Json WriteFields(const void* object) const;
     /// Copies every field from source to destination, remapping references.
@@ -79,7 +80,9 @@ template <class T>
 class Declaration;
 
 template <class T>
-concept Declared = requires(Declaration<T>& d) { T::Declare(d); };
+concept Declared = requires(Declaration<T>& d) {
+    T::Declare(d);
+};
 
 /// Builder handed to T::Declare.
 template <class T>
@@ -89,8 +92,7 @@ public:
 
     /// A designer-set field. The member may belong to a base class of T.
     template <class C, class M>
-        requires std::is_base_of_v<C, T>
-    Declaration& Field(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> Declaration& Field(std::string name, M C::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.read = [member](void* object, const Json& j, LoadContext& ctx) {
@@ -128,16 +130,14 @@ public:
 
     /// An operation callable by name (scene events, animation events).
     template <class C>
-        requires std::is_base_of_v<C, T>
-    Declaration& Operation(std::string name, void (C::*operation)()) {
+    requires std::is_base_of_v<C, T> Declaration& Operation(std::string name, void (C::*operation)()) {
         _info.operations[std::move(name)] = [operation](void* object) { (static_cast<T*>(object)->*operation)(); };
         return *this;
     }
 
     /// Takes over the fields and operations that Base declares.
     template <class Base>
-        requires std::is_base_of_v<Base, T> && Declared<Base>
-    Declaration& Inherit() {
+    requires std::is_base_of_v<Base, T> && Declared<Base> Declaration& Inherit() {
         TypeInfo base;
         Declaration<Base> d(base);
         Base::Declare(d);
@@ -154,9 +154,8 @@ public:
             _info.fields.push_back(std::move(wrapped));
         }
         for (auto& rule : base.rules) {
-            _info.rules.push_back({rule.field, [check = rule.check](const void* o) {
-                                       return check(Up<Base>(const_cast<void*>(o)));
-                                   }});
+            _info.rules.push_back(
+                {rule.field, [check = rule.check](const void* o) { return check(Up<Base>(const_cast<void*>(o))); }});
         }
         for (auto& [name, op] : base.operations) {
             _info.operations[name] = [op = op](void* o) { op(Up<Base>(o)); };
@@ -174,7 +173,7 @@ private:
 
 /// The declaration of a record type (settings assets and plain records), built once.
 template <class T>
-    requires Declared<T>
+requires Declared<T>
 const TypeInfo& RecordInfo() {
     static const TypeInfo info = [] {
         TypeInfo i;

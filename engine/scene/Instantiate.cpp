@@ -7,8 +7,8 @@
 
 namespace ik {
 
-GameObject& InstantiateIn(Scene& scene, const GameObject& original, const Vector3* position,
-                          const Quaternion* rotation, Transform* parent, CloneMap* mapOut) {
+GameObject& InstantiateIn(Scene& scene, const GameObject& original, const Vector3* position, const Quaternion* rotation,
+                          Transform* parent, CloneMap* mapOut) {
     CloneMap local;
     CloneMap& map = mapOut ? *mapOut : local;
     ObjectFactory factory(scene);

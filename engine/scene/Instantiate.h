@@ -23,16 +23,16 @@ inline GameObject& Instantiate(const Template& t, const Vector3& position, const
 }
 /// Copies the object of a component and returns the matching component of the copy.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr);
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, const Vector3& position,
+                                                        const Quaternion& rotation, Transform* parent = nullptr);
 
 /// Copies into a given scene.
-GameObject& InstantiateIn(Scene& scene, const GameObject& original, const Vector3* position,
-                          const Quaternion* rotation, Transform* parent, CloneMap* mapOut = nullptr);
+GameObject& InstantiateIn(Scene& scene, const GameObject& original, const Vector3* position, const Quaternion* rotation,
+                          Transform* parent, CloneMap* mapOut = nullptr);
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, const Vector3& position,
+                                                        const Quaternion& rotation, Transform* parent) {
     CloneMap map;
     InstantiateIn(*Scene::Active(), original.gameObject(), &position, &rotation, parent, &map);
     return *static_cast<T*>(map.at(&original));

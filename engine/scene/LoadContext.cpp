@@ -30,15 +30,22 @@ void LoadContext::DeferReference(std::string path, std::function<std::string(Gam
 
 std::string DescribeJson(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-        case Json::value_t::string: return fmt::format("the string \"{}\"", j.get<std::string>());
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
+        case Json::value_t::string:
+            return fmt::format("the string \"{}\"", j.get<std::string>());
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return fmt::format("the number {}", j.dump());
-        case Json::value_t::array: return fmt::format("an array of {}", j.size());
-        case Json::value_t::object: return "an object";
-        default: return j.type_name();
+        case Json::value_t::number_float:
+            return fmt::format("the number {}", j.dump());
+        case Json::value_t::array:
+            return fmt::format("an array of {}", j.size());
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return j.type_name();
     }
 }
 

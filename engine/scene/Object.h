@@ -53,8 +53,7 @@ public:
     Ref(T* object) : _id(object ? static_cast<const EngineObject*>(object)->id() : ObjectId{}) {}
     Ref(T& object) : Ref(&object) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     /// The object, or null when none or destroyed.
     T* Get() const { return static_cast<T*>(EngineObject::Find(_id)); }

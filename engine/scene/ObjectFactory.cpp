@@ -28,7 +28,8 @@ void ObjectFactory::Discard(GameObject& root) {
         for (Transform* child : o.transform().children()) collect(child->gameObject());
     };
     collect(root);
-    std::erase_if(*_store, [&](const auto& o) { return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end(); });
+    std::erase_if(*_store,
+                  [&](const auto& o) { return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end(); });
 }
 
 namespace {

@@ -28,8 +28,7 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-void detail::SuspendCurrent(std::coroutine_handle<> leaf, WaitKind kind, double seconds,
-                            std::function<bool()> until) {
+void detail::SuspendCurrent(std::coroutine_handle<> leaf, WaitKind kind, double seconds, std::function<bool()> until) {
     RoutineScheduler* scheduler = RoutineScheduler::Current();
     assert(scheduler && "a routine waited outside the scheduler; start it with StartRoutine or StartAsync");
     scheduler->RecordWait(leaf, kind, seconds, std::move(until));
@@ -108,11 +107,20 @@ void RoutineScheduler::ResumeFrame(std::uint64_t frame, double gameTime, double 
         }
         bool ready = false;
         switch (e.kind) {
-            case WaitKind::NextFrame: ready = e.waitFrame < frame; break;
-            case WaitKind::GameTime: ready = gameTime >= e.until - 1e-9; break;
-            case WaitKind::RealTime: ready = realTime >= e.until - 1e-9; break;
-            case WaitKind::Until: ready = e.waitFrame < frame && (!e.condition || e.condition()); break;
-            case WaitKind::EndOfFrame: break;
+            case WaitKind::NextFrame:
+                ready = e.waitFrame < frame;
+                break;
+            case WaitKind::GameTime:
+                ready = gameTime >= e.until - 1e-9;
+                break;
+            case WaitKind::RealTime:
+                ready = realTime >= e.until - 1e-9;
+                break;
+            case WaitKind::Until:
+                ready = e.waitFrame < frame && (!e.condition || e.condition());
+                break;
+            case WaitKind::EndOfFrame:
+                break;
         }
         if (ready) Resume(i);
     }

@@ -140,7 +140,7 @@ private:
     std::vector<Transform*> _roots;
     std::vector<Component*> _components;  // creation order; null where destroyed
     std::vector<Ref<Component>> _pendingStart;
-    std::vector<Ref<Component>> _startingNow;   // StartPending's working lists, kept for their buffers
+    std::vector<Ref<Component>> _startingNow;  // StartPending's working lists, kept for their buffers
     std::vector<Ref<Component>> _startWaiting;
     std::vector<ObjectId> _destroyQueue;
     struct DelayedDestroy {

@@ -40,9 +40,8 @@ struct Build {
     std::vector<GameObject*> roots;
 };
 
-const std::vector<std::string_view> kObjectKeys = {"name",  "id",       "tag",      "layer",      "active",
-                                                    "position", "rotation", "scale", "template", "components",
-                                                    "children"};
+const std::vector<std::string_view> kObjectKeys = {"name",     "id",    "tag",      "layer",      "active",  "position",
+                                                   "rotation", "scale", "template", "components", "children"};
 
 void ReadComponents(const Json& list, GameObject& object, Build& b) {
     LoadContext& ctx = b.ctx;
@@ -108,8 +107,10 @@ GameObject* ReadObject(const Json& j, Transform* parent, Build& b) {
             ctx.field = it.key();
             std::string known;
             for (const auto& [key, reader] : ObjectKeys()) known += ", " + key;
-            ctx.Fail("unknown object key; expected one of: name, id, tag, layer, active, position, rotation, scale, "
-                     "template, components, children" + known);
+            ctx.Fail(
+                "unknown object key; expected one of: name, id, tag, layer, active, position, rotation, scale, "
+                "template, components, children" +
+                known);
         }
     }
     ctx.field.clear();
@@ -296,9 +297,7 @@ void RegisterFileValidator(std::string suffix, FileValidator validator) {
     FileValidators()[std::move(suffix)] = validator;
 }
 
-void RegisterObjectKey(std::string key, ObjectKeyReader reader) {
-    ObjectKeys()[std::move(key)] = reader;
-}
+void RegisterObjectKey(std::string key, ObjectKeyReader reader) { ObjectKeys()[std::move(key)] = reader; }
 
 void RegisterSettingsValidator(std::string name, AssetValidator validator) {
     SettingsValidators()[std::move(name)] = validator;
@@ -358,8 +357,9 @@ LoadResult SceneLoader::Validate(std::string_view path) {
         ctx.Fail("unknown settings type '" + j["type"].get<std::string>() + "'");
         return {ctx.errors};
     }
-    ctx.Fail("unknown kind of file: expected *.scene.json, *.template.json, a registered asset kind, or a settings "
-             "file with a \"type\"");
+    ctx.Fail(
+        "unknown kind of file: expected *.scene.json, *.template.json, a registered asset kind, or a settings "
+        "file with a \"type\"");
     return {ctx.errors};
 }
 

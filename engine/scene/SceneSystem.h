@@ -8,13 +8,13 @@ class Scene;
 
 /// The points of the frame where systems run.
 enum class FramePhase {
-    Input,          // before anything else
-    FixedTweens,    // each fixed step, after FixedUpdate: tweens on the physics update
-    FixedPhysics,   // each fixed step: rigid-body integration, then trigger callbacks
-    AfterUpdate,    // after Update: navigation agents move
-    Tweens,         // tweens on the normal update
-    Animation,      // animators advance, events and IK callbacks
-    Render,         // after LateUpdate (windowed build only)
+    Input,         // before anything else
+    FixedTweens,   // each fixed step, after FixedUpdate: tweens on the physics update
+    FixedPhysics,  // each fixed step: rigid-body integration, then trigger callbacks
+    AfterUpdate,   // after Update: navigation agents move
+    Tweens,        // tweens on the normal update
+    Animation,     // animators advance, events and IK callbacks
+    Render,        // after LateUpdate (windowed build only)
     Count
 };
 

@@ -6,10 +6,10 @@ namespace ik {
 
 /// The clock of one scene.
 struct SceneTime {
-    double time = 0.0;           ///< scaled seconds since the scene started
-    double unscaledTime = 0.0;   ///< real seconds since the scene started
-    double fixedTime = 0.0;      ///< scaled seconds of completed fixed steps
-    float deltaTime = 0.0f;      ///< scaled seconds of this frame
+    double time = 0.0;          ///< scaled seconds since the scene started
+    double unscaledTime = 0.0;  ///< real seconds since the scene started
+    double fixedTime = 0.0;     ///< scaled seconds of completed fixed steps
+    float deltaTime = 0.0f;     ///< scaled seconds of this frame
     float unscaledDeltaTime = 0.0f;
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;

@@ -22,8 +22,7 @@ std::string_view TrimNumberBlanks(std::string_view text) {
 // Unicode white space, the set a boolean's surrounding blanks come from (plus NUL).
 bool IsUnicodeWhite(char32_t c) {
     return c == 0 || c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Decodes one UTF-8 sequence at `text[i]`; sets `length` to its size. Malformed bytes decode to U+FFFD, which is

@@ -124,8 +124,7 @@ void PlayerPrefs::OpenDatabase(const fs::path& folder) {
             return;
         }
         if (found.verdict == PrefsDatabase::Verdict::Unavailable) {
-            Log(fmt::format("cannot open {}: {}; preferences are kept in memory only", _path.string(),
-                            found.reason));
+            Log(fmt::format("cannot open {}: {}; preferences are kept in memory only", _path.string(), found.reason));
             return;
         }
         std::string error;
@@ -332,8 +331,8 @@ void PlayerPrefs::WriterLoop() {
             std::string error;
             if (_database.Commit(std::span<const Change* const>(_chunk), error)) {
                 if (_failedCommits > 0) {
-                    DeferLog(fmt::format("commits to {} succeed again after {} failed", _path.string(),
-                                         _failedCommits));
+                    DeferLog(
+                        fmt::format("commits to {} succeed again after {} failed", _path.string(), _failedCommits));
                     _failedCommits = 0;
                 }
             } else if (_failedCommits++ == 0) {

@@ -12,8 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -133,8 +133,7 @@ private:
     void Wake();
     void WriterLoop();
     void CheckpointIfDue();
-    void Coalesce(const std::vector<const Change*>& changes, size_t begin, size_t end,
-                  std::vector<const Change*>& out);
+    void Coalesce(const std::vector<const Change*>& changes, size_t begin, size_t end, std::vector<const Change*>& out);
     void Log(std::string_view text) const;
     void DeferLog(std::string text);
     void EmitDeferredLog();
@@ -143,21 +142,21 @@ private:
     Options _options;
     OpenState _state = OpenState::MemoryOnly;
 
-    mutable std::mutex _mutex;            // guards the copy and the numbering; the writer never takes it
-    PrefsDatabase::EntryMap _entries;     // the in-memory copy every read comes from
-    uint64_t _queued = 0;                 // sequence number of the last change handed over
-    std::atomic<Node*> _incoming{nullptr};   // handed over, not yet taken by the writer (newest first)
-    std::atomic<Node*> _returned{nullptr};   // committed, waiting for the game thread to free them
-    Node* _freeing = nullptr;                // taken from _returned, freed a few at a time (game side)
-    std::atomic<uint64_t> _committed{0};     // sequence number of the last change the writer finished
-    std::atomic<uint32_t> _wakeCount{0};     // moved to wake the writer, which waits on it
+    mutable std::mutex _mutex;              // guards the copy and the numbering; the writer never takes it
+    PrefsDatabase::EntryMap _entries;       // the in-memory copy every read comes from
+    uint64_t _queued = 0;                   // sequence number of the last change handed over
+    std::atomic<Node*> _incoming{nullptr};  // handed over, not yet taken by the writer (newest first)
+    std::atomic<Node*> _returned{nullptr};  // committed, waiting for the game thread to free them
+    Node* _freeing = nullptr;               // taken from _returned, freed a few at a time (game side)
+    std::atomic<uint64_t> _committed{0};    // sequence number of the last change the writer finished
+    std::atomic<uint32_t> _wakeCount{0};    // moved to wake the writer, which waits on it
     std::atomic<bool> _stopping{false};
-    std::atomic<int> _flushWaiters{0};       // Save calls waiting: the writer stops gathering for them
-    std::mutex _logMutex;                    // guards _deferredLog only
-    std::vector<std::string> _deferredLog;   // lines the writer left for the game thread
+    std::atomic<int> _flushWaiters{0};      // Save calls waiting: the writer stops gathering for them
+    std::mutex _logMutex;                   // guards _deferredLog only
+    std::vector<std::string> _deferredLog;  // lines the writer left for the game thread
     std::atomic<bool> _hasDeferredLog{false};
 
-    std::atomic<int> _gameCpu{-1};        // the processor the store's user last ran on
+    std::atomic<int> _gameCpu{-1};  // the processor the store's user last ran on
 
     // Writer thread only.
     int _avoidedCpu = -1;

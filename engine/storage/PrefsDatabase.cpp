@@ -76,9 +76,7 @@ int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-PrefsDatabase::Status Fail(PrefsDatabase::Verdict verdict, std::string reason) {
-    return {verdict, std::move(reason)};
-}
+PrefsDatabase::Status Fail(PrefsDatabase::Verdict verdict, std::string reason) { return {verdict, std::move(reason)}; }
 
 bool Exists(const fs::path& path) {
     std::error_code ec;
@@ -141,9 +139,8 @@ PrefsDatabase::Status PrefsDatabase::Inspect(const fs::path& path) {
         return {Verdict::Usable, {}};
     }
     if (applicationId != kApplicationId) {
-        return Fail(Verdict::Damaged,
-                    fmt::format("a database of another program (application id {:#010x})",
-                                static_cast<uint32_t>(applicationId)));
+        return Fail(Verdict::Damaged, fmt::format("a database of another program (application id {:#010x})",
+                                                  static_cast<uint32_t>(applicationId)));
     }
     if (version != kLayoutVersion) {
         return Fail(Verdict::Damaged, fmt::format("an unknown layout version {}", version));
@@ -214,8 +211,8 @@ fs::path PrefsDatabase::MoveAside(const fs::path& path, std::string& error) {
 
 PrefsDatabase::Status PrefsDatabase::Open(const fs::path& path, EntryMap& entries) {
     Close();
-    int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto failed = [&](int code) {
         Status status{VerdictOf(code), Describe(_db, code)};
         Close();
@@ -249,8 +246,8 @@ PrefsDatabase::Status PrefsDatabase::Open(const fs::path& path, EntryMap& entrie
                   "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
                   "WITHOUT ROWID");
         if (rc != SQLITE_OK) return failed(rc);
-        std::string pragmas = fmt::format("PRAGMA application_id={}; PRAGMA user_version={}", kApplicationId,
-                                          kLayoutVersion);
+        std::string pragmas =
+            fmt::format("PRAGMA application_id={}; PRAGMA user_version={}", kApplicationId, kLayoutVersion);
         if ((rc = Exec(_db, pragmas.c_str())) != SQLITE_OK) return failed(rc);
     }
     {
@@ -277,9 +274,10 @@ PrefsDatabase::Status PrefsDatabase::Open(const fs::path& path, EntryMap& entrie
     std::string error;
     bool prepared = Prepare("BEGIN", &_begin, error) && Prepare("COMMIT", &_commit, error) &&
                     Prepare("ROLLBACK", &_rollback, error) &&
-                    Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                            &_upsert, error) &&
+                    Prepare(
+                        "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                        &_upsert, error) &&
                     Prepare("DELETE FROM prefs WHERE key = ?1", &_delete, error) &&
                     Prepare("DELETE FROM prefs", &_deleteAll, error);
     if (!prepared) {
@@ -324,15 +322,13 @@ bool PrefsDatabase::Commit(std::span<const Change* const> changes, std::string& 
         bool ok = true;
         switch (change.kind) {
             case Change::Kind::Set:
-                sqlite3_bind_text(_upsert, 1, change.key.data(), static_cast<int>(change.key.size()),
-                                  SQLITE_STATIC);
+                sqlite3_bind_text(_upsert, 1, change.key.data(), static_cast<int>(change.key.size()), SQLITE_STATIC);
                 sqlite3_bind_text(_upsert, 2, change.value.data(), static_cast<int>(change.value.size()),
                                   SQLITE_STATIC);
                 ok = Run(_upsert, error);
                 break;
             case Change::Kind::Delete:
-                sqlite3_bind_text(_delete, 1, change.key.data(), static_cast<int>(change.key.size()),
-                                  SQLITE_STATIC);
+                sqlite3_bind_text(_delete, 1, change.key.data(), static_cast<int>(change.key.size()), SQLITE_STATIC);
                 ok = Run(_delete, error);
                 break;
             case Change::Kind::DeleteAll:

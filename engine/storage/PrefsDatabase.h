@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <span>
-#include <vector>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,10 +32,10 @@ public:
     struct Change {
         /// What the change does.
         enum class Kind : uint8_t { Set, Delete, DeleteAll };
-        Kind kind = Kind::Set;     ///< set `key` to `value`, delete `key`, or delete every entry
-        std::string key;           ///< the entry's key (unused by DeleteAll)
-        std::string value;         ///< the new value (Set only)
-        uint64_t sequence = 0;     ///< position in the order of changes, counted from 1
+        Kind kind = Kind::Set;  ///< set `key` to `value`, delete `key`, or delete every entry
+        std::string key;        ///< the entry's key (unused by DeleteAll)
+        std::string value;      ///< the new value (Set only)
+        uint64_t sequence = 0;  ///< position in the order of changes, counted from 1
     };
 
     /// What was found when looking at a file, or why it cannot be used.

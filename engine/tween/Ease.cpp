@@ -101,7 +101,8 @@ constexpr std::array<EaseFunction, static_cast<std::size_t>(Ease::Count)> kTable
     [](float t, float) { return 1.0f - OutBounceCurve(1.0f - t); },
     [](float t, float) { return OutBounceCurve(t); },
     [](float t, float) {
-        return t < 0.5f ? (1.0f - OutBounceCurve(1.0f - 2.0f * t)) * 0.5f : (1.0f + OutBounceCurve(2.0f * t - 1.0f)) * 0.5f;
+        return t < 0.5f ? (1.0f - OutBounceCurve(1.0f - 2.0f * t)) * 0.5f
+                        : (1.0f + OutBounceCurve(2.0f * t - 1.0f)) * 0.5f;
     },
 };
 

@@ -22,8 +22,8 @@ public:
     InlineFunction(std::nullptr_t) {}
     /// Stores any callable with the signature.
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, InlineFunction> && std::is_invocable_r_v<R, F&, Args...>)
-    InlineFunction(F&& f) {
+    requires(!std::is_same_v<std::remove_cvref_t<F>, InlineFunction> && std::is_invocable_r_v<R, F&, Args...>)
+        InlineFunction(F&& f) {
         Emplace(std::forward<F>(f));
     }
     /// Takes over the other's callable; the other is left empty.
@@ -45,8 +45,9 @@ public:
 
     /// Replaces the stored callable.
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, InlineFunction> && std::is_invocable_r_v<R, F&, Args...>)
-    InlineFunction& operator=(F&& f) {
+    requires(!std::is_same_v<std::remove_cvref_t<F>, InlineFunction> &&
+             std::is_invocable_r_v<R, F&, Args...>) InlineFunction&
+    operator=(F&& f) {
         Reset();
         Emplace(std::forward<F>(f));
         return *this;
@@ -88,7 +89,9 @@ private:
         if constexpr (sizeof(D) <= Capacity && alignof(D) <= alignof(void*) &&
                       std::is_nothrow_move_constructible_v<D>) {
             ::new (static_cast<void*>(_storage)) D(std::forward<F>(f));
-            _invoke = [](void* s, Args&&... args) -> R { return (*std::launder(static_cast<D*>(s)))(std::forward<Args>(args)...); };
+            _invoke = [](void* s, Args&&... args) -> R {
+                return (*std::launder(static_cast<D*>(s)))(std::forward<Args>(args)...);
+            };
             _manage = [](void* from, void* to) {
                 D* source = std::launder(static_cast<D*>(from));
                 if (to) ::new (to) D(std::move(*source));

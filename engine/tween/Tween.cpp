@@ -126,7 +126,10 @@ public:
     enum class Kind { LocalPosition, LocalScale };
     ShakeDriver(Transform& t, Kind kind, float duration, const Vector3& strength, int vibrato, float randomness,
                 bool fadeOut)
-        : _transform(t.id()), _kind(kind), _strength(strength), _randomness(std::clamp(randomness, 0.0f, 180.0f)),
+        : _transform(t.id()),
+          _kind(kind),
+          _strength(strength),
+          _randomness(std::clamp(randomness, 0.0f, 180.0f)),
           _fadeOut(fadeOut) {
         const double shakes = std::max(0.0, static_cast<double>(vibrato) * static_cast<double>(duration));
         _shakes = std::max(2, static_cast<int>(std::lround(shakes)));
@@ -141,7 +144,8 @@ public:
         for (int k = 1; k < _shakes; ++k) {
             if (k > 1) {
                 Vector3 axis = Cross(direction, random.OnUnitSphere());
-                if (SqrMagnitude(axis) < 1e-8f) axis = Cross(direction, std::abs(direction.y) < 0.9f ? vec3::up : vec3::right);
+                if (SqrMagnitude(axis) < 1e-8f)
+                    axis = Cross(direction, std::abs(direction.y) < 0.9f ? vec3::up : vec3::right);
                 direction = AngleAxis(random.Range(-_randomness, _randomness), Normalized(axis)) * -direction;
             }
             const float fade = _fadeOut ? 1.0f - static_cast<float>(k) / static_cast<float>(_shakes) : 1.0f;
@@ -227,11 +231,12 @@ Tween Tween::PathLocal(Transform& transform, std::vector<Vector3> points, float 
     return Bound(transform, PathDriver(transform, std::move(points), true, options), duration);
 }
 
-Tween Tween::ShakePosition(Transform& transform, float duration, const Vector3& strength, int vibrato,
-                           float randomness, bool fadeOut) {
-    return Bound(transform,
-                 ShakeDriver(transform, ShakeDriver::Kind::LocalPosition, duration, strength, vibrato, randomness, fadeOut),
-                 duration);
+Tween Tween::ShakePosition(Transform& transform, float duration, const Vector3& strength, int vibrato, float randomness,
+                           bool fadeOut) {
+    return Bound(
+        transform,
+        ShakeDriver(transform, ShakeDriver::Kind::LocalPosition, duration, strength, vibrato, randomness, fadeOut),
+        duration);
 }
 
 Tween Tween::ShakePosition(Transform& transform, float duration, float strength, int vibrato, float randomness,
@@ -241,9 +246,10 @@ Tween Tween::ShakePosition(Transform& transform, float duration, float strength,
 
 Tween Tween::ShakeScale(Transform& transform, float duration, const Vector3& strength, int vibrato, float randomness,
                         bool fadeOut) {
-    return Bound(transform,
-                 ShakeDriver(transform, ShakeDriver::Kind::LocalScale, duration, strength, vibrato, randomness, fadeOut),
-                 duration);
+    return Bound(
+        transform,
+        ShakeDriver(transform, ShakeDriver::Kind::LocalScale, duration, strength, vibrato, randomness, fadeOut),
+        duration);
 }
 
 Tween Tween::ShakeScale(Transform& transform, float duration, float strength, int vibrato, float randomness,

@@ -58,16 +58,17 @@ public:
 
     /// Tweens a value read through `getter` (at start) and written through `setter`, towards `end`.
     template <class Getter, class Setter>
-        requires Tweenable<TweenValueType<Getter>> && std::is_invocable_v<Setter&, const TweenValueType<Getter>&>
-    static Tween To(Getter getter, Setter setter, const TweenValueType<Getter>& end, float duration) {
+    requires Tweenable<TweenValueType<Getter>> && std::is_invocable_v < Setter&, const TweenValueType<Getter>
+    & > static Tween To(Getter getter, Setter setter, const TweenValueType<Getter>& end, float duration) {
         using T = TweenValueType<Getter>;
         TweenManager* m = Manager();
         if (!m) return {};
-        return Tween(m->Create(GetterSetterDriver<T, Getter, Setter>(std::move(getter), std::move(setter), end), duration));
+        return Tween(
+            m->Create(GetterSetterDriver<T, Getter, Setter>(std::move(getter), std::move(setter), end), duration));
     }
     /// Tweens a field of an engine object towards `end`; the tween is bound to the object.
     template <class O, Tweenable T>
-        requires std::is_base_of_v<EngineObject, O>
+    requires std::is_base_of_v<EngineObject, O>
     static Tween To(O& owner, T O::*field, const std::type_identity_t<T>& end, float duration) {
         return Bound(owner, FieldDriver<O, T>(owner, field, end), duration);
     }
@@ -111,7 +112,8 @@ public:
     }
     /// Moves the world position along a path that starts where the object is when the tween starts and
     /// passes through `points` in order, at constant speed along the path (before easing).
-    static Tween Path(Transform& transform, std::vector<Vector3> points, float duration, const PathOptions& options = {});
+    static Tween Path(Transform& transform, std::vector<Vector3> points, float duration,
+                      const PathOptions& options = {});
     /// Moves the local position along a path (see Path).
     static Tween PathLocal(Transform& transform, std::vector<Vector3> points, float duration,
                            const PathOptions& options = {});

@@ -21,7 +21,9 @@ std::vector<TweenManager*>& Managers() {
     return *managers;
 }
 
-constexpr std::uint8_t Bit(TweenCallback which) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(which)); }
+constexpr std::uint8_t Bit(TweenCallback which) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(which));
+}
 constexpr std::size_t Index(TweenCallback which) { return static_cast<std::size_t>(which); }
 
 }  // namespace
@@ -65,7 +67,8 @@ void TweenManager::RunPhase(FramePhase phase, Scene& scene) {
 TweenManager::Slot* TweenManager::Resolve(TweenId id) {
     if (id.manager != _id || id.slot >= _slotCount) return nullptr;
     Slot& s = SlotAt(id.slot);
-    if ((s.flags & (kAllocated | kKilled)) != kAllocated || ExtrasAt(id.slot).generation != id.generation) return nullptr;
+    if ((s.flags & (kAllocated | kKilled)) != kAllocated || ExtrasAt(id.slot).generation != id.generation)
+        return nullptr;
     return &s;
 }
 
@@ -186,9 +189,15 @@ void TweenManager::MergePending() {
     if (s.flags & kBackward) f = 1.0f - f;
     float eased;
     switch (s.ease) {
-        case Ease::OutQuad: eased = -f * (f - 2.0f); break;
-        case Ease::Linear: eased = f; break;
-        default: eased = Easing::Evaluate(s.ease, f, ExtrasAt(i).overshoot); break;
+        case Ease::OutQuad:
+            eased = -f * (f - 2.0f);
+            break;
+        case Ease::Linear:
+            eased = f;
+            break;
+        default:
+            eased = Easing::Evaluate(s.ease, f, ExtrasAt(i).overshoot);
+            break;
     }
     if (!s.driver.Apply(eased)) {
         KillSilently(i);
@@ -580,7 +589,8 @@ void TweenManager::SetDelay(TweenId id, float seconds) {
 }
 
 void TweenManager::SetUpdate(TweenId id, UpdateType type) {
-    if (Slot* s = Resolve(id)) s->flags = type == UpdateType::Fixed ? (s->flags | kFixedUpdate) : (s->flags & ~kFixedUpdate);
+    if (Slot* s = Resolve(id))
+        s->flags = type == UpdateType::Fixed ? (s->flags | kFixedUpdate) : (s->flags & ~kFixedUpdate);
 }
 
 void TweenManager::SetIgnoreTimeScale(TweenId id, bool ignore) {
@@ -610,13 +620,9 @@ float TweenManager::Elapsed(TweenId id) const {
     return s ? s->position : 0.0f;
 }
 
-int TweenManager::CompletedLoops(TweenId id) const {
-    return Resolve(id) ? ExtrasAt(id.slot).completedLoops : 0;
-}
+int TweenManager::CompletedLoops(TweenId id) const { return Resolve(id) ? ExtrasAt(id.slot).completedLoops : 0; }
 
-ObjectId TweenManager::Target(TweenId id) const {
-    return Resolve(id) ? ExtrasAt(id.slot).target : ObjectId{};
-}
+ObjectId TweenManager::Target(TweenId id) const { return Resolve(id) ? ExtrasAt(id.slot).target : ObjectId{}; }
 
 std::size_t TweenManager::ActiveCount() const {
     std::size_t count = 0;
@@ -665,9 +671,15 @@ bool TweenManager::SequenceAdd(TweenId sequence, SequencePlacement placement, fl
     Extras& x = ExtrasAt(sequence.slot);
     float start = 0.0f;
     switch (placement) {
-        case SequencePlacement::Append: start = s->duration; break;
-        case SequencePlacement::Join: start = x.lastStart; break;
-        case SequencePlacement::Insert: start = std::isfinite(atTime) ? std::max(0.0f, atTime) : 0.0f; break;
+        case SequencePlacement::Append:
+            start = s->duration;
+            break;
+        case SequencePlacement::Join:
+            start = x.lastStart;
+            break;
+        case SequencePlacement::Insert:
+            start = std::isfinite(atTime) ? std::max(0.0f, atTime) : 0.0f;
+            break;
     }
     x.lastStart = start;
     c->flags |= kInSequence;

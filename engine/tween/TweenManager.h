@@ -204,7 +204,6 @@ private:
     static_assert(sizeof(Slot) == 64, "a slot is one cache line");
     static std::size_t ListOf(const Slot& s) { return (s.flags & kFixedUpdate) ? 1 : 0; }
 
-
     struct SequenceEntry {
         float start = 0.0f;
         std::uint32_t child = kNone;  // kNone: a callback entry
@@ -220,7 +219,7 @@ private:
         float overshoot = Easing::kDefaultOvershoot;
         std::int32_t loops = 1;
         std::int32_t completedLoops = 0;
-        std::uint8_t epoch = 0;  // moves on when the tween is restarted or completed from outside
+        std::uint8_t epoch = 0;     // moves on when the tween is restarted or completed from outside
         bool sequenceOpen = false;  // the current loop of a sequence has begun (its time-0 callbacks ran)
         float sequenceTime = 0.0f;  // timeline time reached in the current loop
         float lastStart = 0.0f;     // where the last added tween starts (for Join)

@@ -18,7 +18,8 @@ TweenPath::TweenPath(std::vector<Vector3> points, PathType type, int resolution)
     for (std::size_t s = 0; s < segments; ++s) {
         Vector3 previous = _points[s];
         for (int i = 1; i <= _resolution; ++i) {
-            const Vector3 next = i == _resolution ? _points[s + 1] : SegmentPoint(s, static_cast<float>(i) / _resolution);
+            const Vector3 next =
+                i == _resolution ? _points[s + 1] : SegmentPoint(s, static_cast<float>(i) / _resolution);
             total += Distance(previous, next);
             _sampleDistances.push_back(total);
             previous = next;

@@ -11,7 +11,7 @@ namespace ik {
 
 /// Keeps its object facing a camera.
 class Billboard : public Component {
-  public:
+public:
     /// How the object turns.
     enum class Mode { MatchCamera, LookFromCamera };
 
@@ -31,7 +31,7 @@ class Billboard : public Component {
 
     static void Declare(Declaration<Billboard>& d);
 
-  private:
+private:
     Mode _mode = Mode::MatchCamera;
     Ref<Camera> _camera;
     bool _keepUpright = false;

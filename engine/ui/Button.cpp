@@ -38,9 +38,7 @@ void Button::OnPointerDown(PointerEventData&) {
     if (_interactable) ShowState(true, false);
 }
 
-void Button::OnPointerUp(PointerEventData&) {
-    ShowState(false, false);
-}
+void Button::OnPointerUp(PointerEventData&) { ShowState(false, false); }
 
 void Button::ShowState(bool pressed, bool instant) {
     Graphic* g = targetGraphic();
@@ -49,9 +47,7 @@ void Button::ShowState(bool pressed, bool instant) {
     g->CrossFadeColor(target, instant ? 0.0f : _fadeDuration, true, true);
 }
 
-void Button::Start() {
-    ShowState(false, true);
-}
+void Button::Start() { ShowState(false, true); }
 
 void Button::Declare(Declaration<Button>& d) {
     d.Field("interactable", &Button::_interactable)

@@ -13,7 +13,7 @@ namespace ik {
 
 /// A clickable element.
 class Button : public Component, public PointerHandler {
-  public:
+public:
     /// Called on every click (designer-wired).
     SceneEvent onClick;
 
@@ -43,7 +43,7 @@ class Button : public Component, public PointerHandler {
 
     static void Declare(Declaration<Button>& d);
 
-  private:
+private:
     void ShowState(bool pressed, bool instant);
 
     bool _interactable = true;

@@ -93,9 +93,8 @@ void Canvas::Place() {
     }
     // World units per canvas unit at the plane, so that the canvas exactly fills the camera's view there.
     const float d = _planeDistance;
-    const float viewHeight = camera->orthographic()
-                                 ? 2.0f * camera->orthographicSize()
-                                 : 2.0f * d * std::tan(camera->fieldOfView() * 0.5f * kDeg2Rad);
+    const float viewHeight = camera->orthographic() ? 2.0f * camera->orthographicSize()
+                                                    : 2.0f * d * std::tan(camera->fieldOfView() * 0.5f * kDeg2Rad);
     const float unit = viewHeight / (screen.y / scale);
     const Transform& ct = camera->transform();
     t.SetPosition(ct.position() + ct.forward() * d);
@@ -116,9 +115,7 @@ std::vector<Graphic*> Canvas::Graphics() const {
     return out;
 }
 
-const std::vector<Canvas*>& Canvas::enabledCanvases() {
-    return Enabled();
-}
+const std::vector<Canvas*>& Canvas::enabledCanvases() { return Enabled(); }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(const Scene& scene) {
     std::vector<Canvas*> world, overlay;
@@ -160,13 +157,9 @@ void Canvas::SetRenderMode(CanvasRenderMode mode) {
     }
 }
 
-void Canvas::OnEnable() {
-    Enabled().push_back(this);
-}
+void Canvas::OnEnable() { Enabled().push_back(this); }
 
-void Canvas::OnDisable() {
-    std::erase(Enabled(), this);
-}
+void Canvas::OnDisable() { std::erase(Enabled(), this); }
 
 void Canvas::Declare(Declaration<Canvas>& d) {
     d.Field("renderMode", &Canvas::_renderMode)

@@ -47,7 +47,7 @@ struct EnumNames<CanvasScaleMode> {
 
 /// The root of interface elements.
 class Canvas : public Component {
-  public:
+public:
     CanvasRenderMode renderMode() const { return _renderMode; }
     void SetRenderMode(CanvasRenderMode mode);
     /// Draw order among canvases of the same kind: higher draws later, on top.
@@ -103,7 +103,7 @@ class Canvas : public Component {
 
     static void Declare(Declaration<Canvas>& d);
 
-  private:
+private:
     friend class UiLayout;
     /// The revisions a layout pass of this canvas saw (structure, rectangle geometry, content).
     using LayoutKey = std::array<std::uint64_t, 3>;

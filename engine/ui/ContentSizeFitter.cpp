@@ -30,17 +30,12 @@ void ContentSizeFitter::FitAxis(int axis, FitMode mode) {
                                  wanted[axis]);
 }
 
-void ContentSizeFitter::SetLayoutHorizontal() {
-    FitAxis(0, _horizontalFit);
-}
+void ContentSizeFitter::SetLayoutHorizontal() { FitAxis(0, _horizontalFit); }
 
-void ContentSizeFitter::SetLayoutVertical() {
-    FitAxis(1, _verticalFit);
-}
+void ContentSizeFitter::SetLayoutVertical() { FitAxis(1, _verticalFit); }
 
 void ContentSizeFitter::Declare(Declaration<ContentSizeFitter>& d) {
-    d.Field("horizontalFit", &ContentSizeFitter::_horizontalFit)
-        .Field("verticalFit", &ContentSizeFitter::_verticalFit);
+    d.Field("horizontalFit", &ContentSizeFitter::_horizontalFit).Field("verticalFit", &ContentSizeFitter::_verticalFit);
 }
 
 }  // namespace ik

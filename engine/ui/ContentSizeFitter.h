@@ -9,7 +9,7 @@ namespace ik {
 
 /// Resizes its rectangle to its content.
 class ContentSizeFitter : public Component {
-  public:
+public:
     /// What an axis follows.
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
@@ -40,7 +40,7 @@ class ContentSizeFitter : public Component {
 
     static void Declare(Declaration<ContentSizeFitter>& d);
 
-  private:
+private:
     void FitAxis(int axis, FitMode mode);
     FitMode _horizontalFit = FitMode::Unconstrained;
     FitMode _verticalFit = FitMode::Unconstrained;

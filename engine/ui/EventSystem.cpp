@@ -16,12 +16,10 @@ namespace {
 
 // The nearest object, from `start` upwards, with an active handler of the event.
 GameObject* FindHandlerObject(GameObject* start, unsigned event) {
-    for (GameObject* o = start; o;
-         o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+    for (GameObject* o = start; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
         for (const auto& c : o->components()) {
             if (c->IsMarkedForDestruction() || !c->isActiveAndEnabled()) continue;
-            if (auto* h = ComponentCast<PointerHandler>(c.get()); h && (h->HandledPointerEvents() & event))
-                return o;
+            if (auto* h = ComponentCast<PointerHandler>(c.get()); h && (h->HandledPointerEvents() & event)) return o;
         }
     }
     return nullptr;
@@ -45,9 +43,7 @@ void Send(GameObject* o, unsigned event, F&& call) {
 
 }  // namespace
 
-std::vector<Graphic*> EventSystem::RaycastAll(const Vector2& screen) const {
-    return Hits(screen, false);
-}
+std::vector<Graphic*> EventSystem::RaycastAll(const Vector2& screen) const { return Hits(screen, false); }
 
 std::vector<Graphic*> EventSystem::Hits(const Vector2& screen, bool firstOnly) const {
     std::vector<Graphic*> hits;
@@ -58,8 +54,7 @@ std::vector<Graphic*> EventSystem::Hits(const Vector2& screen, bool firstOnly) c
         std::vector<Graphic*> graphics = (*c)->Graphics();
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
             if (!(*g)->raycastTarget()) continue;
-            if (!RectTransformUtility::RectangleContainsScreenPoint((*g)->rectTransform(), screen, camera))
-                continue;
+            if (!RectTransformUtility::RectangleContainsScreenPoint((*g)->rectTransform(), screen, camera)) continue;
             if (!RectMask::PassesMasks(**g, screen)) continue;
             hits.push_back(*g);
             if (firstOnly) return hits;
@@ -104,9 +99,8 @@ void EventSystem::RunPhase(FramePhase, Scene& scene) {
     }
     // Pointers whose touch went away without an end (input was reset) are let go.
     for (auto it = _pointers.begin(); it != _pointers.end();) {
-        const bool alive = it->first == kMousePointerId
-                               ? Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)
-                               : Input::FindTouch(it->first) != nullptr;
+        const bool alive = it->first == kMousePointerId ? Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)
+                                                        : Input::FindTouch(it->first) != nullptr;
         it = alive ? std::next(it) : _pointers.erase(it);
     }
 }

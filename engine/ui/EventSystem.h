@@ -20,7 +20,7 @@ class Scene;
 
 /// Pointer events for the interface of one scene.
 class EventSystem : public SceneSystem {
-  public:
+public:
     static constexpr FramePhase kPhases[] = {FramePhase::Input};
     /// Pointer id of the left mouse button when it does not act as a touch.
     static constexpr int kMousePointerId = -1;
@@ -41,7 +41,7 @@ class EventSystem : public SceneSystem {
 
     void RunPhase(FramePhase phase, Scene& scene) override;
 
-  private:
+private:
     /// The elements under a point, top-most first (only the first when asked).
     std::vector<Graphic*> Hits(const Vector2& screen, bool firstOnly) const;
     void Press(int pointerId, const Vector2& position);

@@ -13,9 +13,7 @@ RectTransform& Graphic::rectTransform() const {
     return *r;
 }
 
-Canvas* Graphic::canvas() const {
-    return GetComponentInParent<Canvas>();
-}
+Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
 
 void Graphic::SetTint(const Color& c) {
     _tint = c;
@@ -46,15 +44,11 @@ Color Graphic::drawColor() const {
 
 void Graphic::PopulateMesh(UiMesh& mesh) const {
     const Rect r = rectTransform().rect();
-    mesh.AddConvexPolygon({{r.min(), {0, 0}},
-                           {{r.x, r.y + r.height}, {0, 1}},
-                           {r.max(), {1, 1}},
-                           {{r.x + r.width, r.y}, {1, 0}}});
+    mesh.AddConvexPolygon(
+        {{r.min(), {0, 0}}, {{r.x, r.y + r.height}, {0, 1}}, {r.max(), {1, 1}}, {{r.x + r.width, r.y}, {1, 0}}});
 }
 
-void Graphic::Awake() {
-    rectTransform();
-}
+void Graphic::Awake() { rectTransform(); }
 
 void Graphic::Update() {
     if (!_fading) return;

@@ -14,7 +14,7 @@ class RectTransform;
 
 /// A drawn interface element.
 class Graphic : public Component {
-  public:
+public:
     const Color& color() const { return _color; }
     void SetColor(const Color& c) { _color = c; }
     /// Whether pointer hits stop at this element.
@@ -45,11 +45,11 @@ class Graphic : public Component {
 
     static void Declare(Declaration<Graphic>& d);
 
-  protected:
+protected:
     Color _color = Color::White();
     bool _raycastTarget = true;
 
-  private:
+private:
     Color _tint = Color::White();
     Color _fadeFrom = Color::White();
     Color _fadeTo = Color::White();

@@ -8,9 +8,7 @@
 
 namespace ik {
 namespace {
-int CeilDiv(int a, int b) {
-    return (a + b - 1) / b;
-}
+int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 }  // namespace
 
 void GridLayoutGroup::Padding::Declare(Declaration<Padding>& d) {
@@ -47,8 +45,7 @@ Vector2 GridLayoutGroup::GridShape(int count) const {
         const RectTransform* r = GetComponent<RectTransform>();
         const Vector2 size = r ? r->size() : Vector2(0.0f);
         auto fit = [](float available, float cell, float gap) {
-            return std::max(
-                1, static_cast<int>(std::floor((available + gap + 0.001f) / std::max(cell + gap, 0.001f))));
+            return std::max(1, static_cast<int>(std::floor((available + gap + 0.001f) / std::max(cell + gap, 0.001f))));
         };
         if (_startAxis == Axis::Horizontal) {
             columns = std::min(fit(size.x - _padding.left - _padding.right, _cellSize.x, _spacing.x), count);
@@ -67,12 +64,10 @@ Vector2 GridLayoutGroup::preferredSize() const {
     if (_constraint == Constraint::Flexible && count > 0) {
         // Without a fixed count the grid would like to be about square.
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
-        shape = _startAxis == Axis::Horizontal ? Vector2(side, CeilDiv(count, side))
-                                               : Vector2(CeilDiv(count, side), side);
+        shape =
+            _startAxis == Axis::Horizontal ? Vector2(side, CeilDiv(count, side)) : Vector2(CeilDiv(count, side), side);
     }
-    auto extent = [](float n, float cell, float gap) {
-        return n > 0.0f ? n * cell + (n - 1.0f) * gap : 0.0f;
-    };
+    auto extent = [](float n, float cell, float gap) { return n > 0.0f ? n * cell + (n - 1.0f) * gap : 0.0f; };
     return {_padding.left + _padding.right + extent(shape.x, _cellSize.x, _spacing.x),
             _padding.top + _padding.bottom + extent(shape.y, _cellSize.y, _spacing.y)};
 }
@@ -97,8 +92,7 @@ void GridLayoutGroup::Arrange() {
                         rows * _cellSize.y + (rows - 1) * _spacing.y};
     const Vector2 size = self->size();
     const Vector2 available{size.x - _padding.left - _padding.right, size.y - _padding.top - _padding.bottom};
-    const int alignColumn = static_cast<int>(_childAlignment) % 3,
-              alignRow = static_cast<int>(_childAlignment) / 3;
+    const int alignColumn = static_cast<int>(_childAlignment) % 3, alignRow = static_cast<int>(_childAlignment) / 3;
     const Vector2 start{_padding.left + (available.x - block.x) * 0.5f * static_cast<float>(alignColumn),
                         _padding.top + (available.y - block.y) * 0.5f * static_cast<float>(alignRow)};
 

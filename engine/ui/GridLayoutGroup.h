@@ -15,7 +15,7 @@ class RectTransform;
 
 /// A grid of equal cells.
 class GridLayoutGroup : public Component {
-  public:
+public:
     /// The corner the first cell sits in.
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     /// Whether the cells fill rows first or columns first.
@@ -83,7 +83,7 @@ class GridLayoutGroup : public Component {
 
     static void Declare(Declaration<GridLayoutGroup>& d);
 
-  private:
+private:
     Vector2 _cellSize{100.0f, 100.0f};
     Vector2 _spacing{0.0f, 0.0f};
     Padding _padding;

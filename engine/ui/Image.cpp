@@ -32,16 +32,11 @@ Polygon Clip(const Polygon& in, const Side& side) {
     return out;
 }
 
-float Cross2(const Vector2& a, const Vector2& b) {
-    return a.x * b.y - a.y * b.x;
-}
-Vector2 Direction(float radians) {
-    return {std::cos(radians), std::sin(radians)};
-}
+float Cross2(const Vector2& a, const Vector2& b) { return a.x * b.y - a.y * b.x; }
+Vector2 Direction(float radians) { return {std::cos(radians), std::sin(radians)}; }
 
 // The sprite's shape over the rectangle, as convex pieces.
-std::vector<Polygon> ShapePieces(const Sprite* sprite, const Rect& r,
-                                 const std::function<Vector2(Vector2)>& uvAt) {
+std::vector<Polygon> ShapePieces(const Sprite* sprite, const Rect& r, const std::function<Vector2(Vector2)>& uvAt) {
     auto v = [&](Vector2 p) { return Vertex{p, uvAt(p)}; };
     const SpriteShape shape = sprite ? sprite->shape() : SpriteShape::Rectangle;
     if (shape == SpriteShape::Texture || shape == SpriteShape::Rectangle) {
@@ -67,9 +62,7 @@ std::vector<Polygon> ShapePieces(const Sprite* sprite, const Rect& r,
 
 }  // namespace
 
-Sprite* Image::sprite() const {
-    return _ownedSprite ? _ownedSprite.get() : _sprite.Get();
-}
+Sprite* Image::sprite() const { return _ownedSprite ? _ownedSprite.get() : _sprite.Get(); }
 
 void Image::SetSprite(Sprite* s) {
     _ownedSprite.reset();
@@ -115,15 +108,13 @@ void Image::PopulateMesh(UiMesh& mesh) const {
     }
     const Vector2 uvLo = s ? s->uvMin() : Vector2(0.0f), uvHi = s ? s->uvMax() : Vector2(1.0f);
     auto uvAt = [&](Vector2 p) {
-        Vector2 f{r.width != 0.0f ? (p.x - r.x) / r.width : 0.0f,
-                  r.height != 0.0f ? (p.y - r.y) / r.height : 0.0f};
+        Vector2 f{r.width != 0.0f ? (p.x - r.x) / r.width : 0.0f, r.height != 0.0f ? (p.y - r.y) / r.height : 0.0f};
         return uvLo + (uvHi - uvLo) * f;
     };
     std::vector<Polygon> pieces = ShapePieces(s, r, uvAt);
 
     const float fill = Clamp01(_fillAmount);
-    std::vector<std::vector<Side>>
-        regions;  // each region is an intersection of half-planes; pieces are cut to each
+    std::vector<std::vector<Side>> regions;  // each region is an intersection of half-planes; pieces are cut to each
     if (_type == ImageType::Filled && fill < 1.0f) {
         if (fill <= 0.0f) return;
         if (_fillMethod == FillMethod::Horizontal) {
@@ -145,8 +136,7 @@ void Image::PopulateMesh(UiMesh& mesh) const {
             const Vector2 c = r.center();
             const int wedges = static_cast<int>(std::ceil(sweep / (0.5f * kPi) - 1e-4f));
             for (int i = 0; i < std::max(wedges, 1); ++i) {
-                const float a0 =
-                    from + (to - from) * static_cast<float>(i) / static_cast<float>(std::max(wedges, 1));
+                const float a0 = from + (to - from) * static_cast<float>(i) / static_cast<float>(std::max(wedges, 1));
                 const float a1 =
                     from + (to - from) * static_cast<float>(i + 1) / static_cast<float>(std::max(wedges, 1));
                 const Vector2 d0 = Direction(a0), d1 = Direction(a1);

@@ -27,7 +27,7 @@ struct EnumNames<FillMethod> {
 
 /// A sprite or a solid rectangle.
 class Image : public Graphic {
-  public:
+public:
     /// The sprite shown, or null for a solid rectangle.
     Sprite* sprite() const;
     /// Shows a sprite owned elsewhere (a sprite asset).
@@ -60,7 +60,7 @@ class Image : public Graphic {
 
     static void Declare(Declaration<Image>& d);
 
-  private:
+private:
     Ref<Sprite> _sprite;
     std::shared_ptr<Sprite> _ownedSprite;
     ImageType _type = ImageType::Simple;

@@ -19,7 +19,7 @@ enum PointerEvents : unsigned {
 
 /// Takes pointer events; mix into a component.
 class PointerHandler {
-  public:
+public:
     virtual ~PointerHandler() = default;
     /// Which events this handler takes (a combination of PointerEvents bits).
     virtual unsigned HandledPointerEvents() const = 0;

@@ -16,13 +16,9 @@ struct Rect {
     Vector2 size() const { return {width, height}; }
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     /// True when the point lies inside or on the edge.
-    bool Contains(const Vector2& p) const {
-        return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
-    }
+    bool Contains(const Vector2& p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
     /// The rectangle from two corners.
-    static Rect MinMax(const Vector2& lo, const Vector2& hi) {
-        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-    }
+    static Rect MinMax(const Vector2& lo, const Vector2& hi) { return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

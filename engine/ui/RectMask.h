@@ -10,7 +10,7 @@ class Graphic;
 
 /// Clips descendants to this object's rectangle.
 class RectMask : public Component {
-  public:
+public:
     /// True when a screen point is inside every active mask above `graphic`.
     static bool PassesMasks(const Graphic& graphic, const Vector2& screen);
 

@@ -5,12 +5,8 @@
 
 namespace ik {
 namespace {
-Vector2 LocalXY(const Transform& t) {
-    return {t.localPosition().x, t.localPosition().y};
-}
-ObjectId ParentId(const Transform& t) {
-    return t.parent() ? t.parent()->id() : ObjectId{};
-}
+Vector2 LocalXY(const Transform& t) { return {t.localPosition().x, t.localPosition().y}; }
+ObjectId ParentId(const Transform& t) { return t.parent() ? t.parent()->id() : ObjectId{}; }
 }  // namespace
 
 // A rectangle under another one is placed from the anchored position, so a move made through its transform
@@ -65,8 +61,8 @@ void RectTransform::Adopt() {
     if (!_anchored.written || local == _anchored.writtenLocal) return;
     // Moved through the Transform: against the parent the position was written for, or the new one when the
     // object changed parents (its world position stayed, so its local one changed).
-    _anchored.value = local - (ParentId(transform()) != _anchored.writtenParent ? AnchorReference()
-                                                                                : _anchored.writtenReference);
+    _anchored.value =
+        local - (ParentId(transform()) != _anchored.writtenParent ? AnchorReference() : _anchored.writtenReference);
 }
 
 void RectTransform::Apply() {
@@ -160,15 +156,12 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     const Rect r = rect();
     const Transform& t = transform();
     return {t.TransformPoint({r.x, r.y, 0.0f}), t.TransformPoint({r.x, r.y + r.height, 0.0f}),
-            t.TransformPoint({r.x + r.width, r.y + r.height, 0.0f}),
-            t.TransformPoint({r.x + r.width, r.y, 0.0f})};
+            t.TransformPoint({r.x + r.width, r.y + r.height, 0.0f}), t.TransformPoint({r.x + r.width, r.y, 0.0f})};
 }
 
 // A rectangle loaded from a file or copied from a template takes its place as soon as it exists, before any
 // other component's Awake can read it.
-void RectTransform::Awake() {
-    Refresh();
-}
+void RectTransform::Awake() { Refresh(); }
 
 void RectTransform::Declare(Declaration<RectTransform>& d) {
     d.Field("anchorMin", &RectTransform::_anchorMin)

@@ -19,7 +19,7 @@ namespace ik {
 
 /// The rectangle of an interface element.
 class RectTransform : public Component {
-  public:
+public:
     /// The anchored position as the designer wrote it, and what the rectangle last wrote to the Transform (so
     /// that moves made through the Transform are noticed, in copies of the object too).
     struct AnchoredPosition {
@@ -70,7 +70,7 @@ class RectTransform : public Component {
 
     static void Declare(Declaration<RectTransform>& d);
 
-  private:
+private:
     void FindParentRect() const;
     /// The pivot's position in the parent's space when the anchored position is zero.
     Vector2 AnchorReference() const;
@@ -103,9 +103,7 @@ struct FieldCodec<RectTransform::AnchoredPosition> {
         FieldCodec<Vector2>::Read(j, v.value, ctx);
         v.written = false;
     }
-    static Json Write(const RectTransform::AnchoredPosition& v) {
-        return FieldCodec<Vector2>::Write(v.value);
-    }
+    static Json Write(const RectTransform::AnchoredPosition& v) { return FieldCodec<Vector2>::Write(v.value); }
     static void Remap(RectTransform::AnchoredPosition&, const CloneMap&) {}
 };
 template <>

@@ -6,12 +6,10 @@
 
 namespace ik {
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect,
-                                                              const Vector2& screen, const Camera* camera,
-                                                              Vector3& world) {
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vector2& screen,
+                                                              const Camera* camera, Vector3& world) {
     // Overlay canvases live in screen space: the view ray runs straight along +Z through the pixel.
-    const Ray ray =
-        camera ? camera->ScreenPointToRay(screen) : Ray{{screen.x, screen.y, -1e5f}, vec3::forward};
+    const Ray ray = camera ? camera->ScreenPointToRay(screen) : Ray{{screen.x, screen.y, -1e5f}, vec3::forward};
     const Transform& t = rect.transform();
     const Vector3 normal = t.forward();
     const float facing = Dot(ray.direction, normal);
@@ -22,9 +20,8 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
-                                                              const Vector2& screen, const Camera* camera,
-                                                              Vector2& local) {
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vector2& screen,
+                                                              const Camera* camera, Vector2& local) {
     Vector3 world;
     if (!ScreenPointToWorldPointInRectangle(rect, screen, camera, world)) return false;
     const Vector3 p = rect.transform().InverseTransformPoint(world);

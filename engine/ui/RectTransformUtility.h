@@ -9,7 +9,7 @@ namespace ik {
 
 /// Screen-point helpers for rectangles.
 class RectTransformUtility {
-  public:
+public:
     /// The point of the rectangle's plane under a screen point, in world space; false when the plane is not
     /// in front of the camera (or edge-on).
     static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vector2& screen,
@@ -18,8 +18,7 @@ class RectTransformUtility {
     static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vector2& screen,
                                                    const Camera* camera, Vector2& local);
     /// True when the screen point falls inside the rectangle.
-    static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screen,
-                                             const Camera* camera);
+    static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screen, const Camera* camera);
     /// A world point as a screen point (overlay canvases: x, y as they are).
     static Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
 };

@@ -97,16 +97,13 @@ bool ScrollRect::ScreenToViewport(const Vector2& screen, const Camera* camera, V
     return v && RectTransformUtility::ScreenPointToLocalPointInRectangle(*v, screen, camera, local);
 }
 
-void ScrollRect::OnBeginDrag(PointerEventData&) {
-    _dragging = true;
-}
+void ScrollRect::OnBeginDrag(PointerEventData&) { _dragging = true; }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
     if (!_dragging) return;
     Vector2 now, before;
     const Camera* camera = e.pressEventCamera.Get();
-    if (!ScreenToViewport(e.position, camera, now) || !ScreenToViewport(e.position - e.delta, camera, before))
-        return;
+    if (!ScreenToViewport(e.position, camera, now) || !ScreenToViewport(e.position - e.delta, camera, before)) return;
     Vector2 offset = now - before;
     if (!_horizontal) offset.x = 0.0f;
     if (!_vertical) offset.y = 0.0f;
@@ -114,9 +111,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     if (_movementType == MovementType::Clamped) MoveContent(ClampOffset());
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) {
-    _dragging = false;
-}
+void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
 
 // Content that changed size (items added, a fitter ran) is brought back inside once the frame's updates are
 // done.

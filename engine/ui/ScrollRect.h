@@ -13,7 +13,7 @@ namespace ik {
 
 /// Drags content inside a viewport.
 class ScrollRect : public Component, public PointerHandler {
-  public:
+public:
     /// How far the content may go.
     enum class MovementType { Unrestricted, Clamped };
 
@@ -45,7 +45,7 @@ class ScrollRect : public Component, public PointerHandler {
 
     static void Declare(Declaration<ScrollRect>& d);
 
-  private:
+private:
     /// Moves the content by an offset in the viewport's space.
     void MoveContent(const Vector2& viewportOffset);
     /// The offset that brings the content back inside the clamp.

@@ -6,8 +6,7 @@ namespace ik {
 
 Vector2 Sprite::uvMin() const {
     if (!_texture) return {0.0f, 0.0f};
-    return {_rect.x / static_cast<float>(_texture->width()),
-            _rect.y / static_cast<float>(_texture->height())};
+    return {_rect.x / static_cast<float>(_texture->width()), _rect.y / static_cast<float>(_texture->height())};
 }
 
 Vector2 Sprite::uvMax() const {
@@ -16,8 +15,8 @@ Vector2 Sprite::uvMax() const {
             (_rect.y + _rect.height) / static_cast<float>(_texture->height())};
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
-                                       const Vector2& pivot, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect, const Vector2& pivot,
+                                       float pixelsPerUnit) {
     auto s = std::make_shared<Sprite>();
     s->_shape = SpriteShape::Texture;
     s->_texture = std::move(texture);
@@ -73,11 +72,9 @@ std::unique_ptr<Sprite> Sprite::LoadAsset(const Json& j, LoadContext& ctx) {
         }
     }
     ctx.field.clear();
-    if (s->_shape == SpriteShape::Texture && !s->_texture && ctx.ok())
-        ctx.Fail("a picture sprite needs a \"texture\"");
+    if (s->_shape == SpriteShape::Texture && !s->_texture && ctx.ok()) ctx.Fail("a picture sprite needs a \"texture\"");
     if (s->_texture && !hasRect) {
-        s->_rect = {0, 0, static_cast<float>(s->_texture->width()),
-                    static_cast<float>(s->_texture->height())};
+        s->_rect = {0, 0, static_cast<float>(s->_texture->width()), static_cast<float>(s->_texture->height())};
     }
     return ctx.ok() ? std::move(s) : nullptr;
 }

@@ -22,7 +22,7 @@ struct EnumNames<SpriteShape> {
 
 /// A picture region or a drawn shape.
 class Sprite : public Asset {
-  public:
+public:
     SpriteShape shape() const { return _shape; }
     /// The picture (null for shapes).
     const std::shared_ptr<Texture2D>& texture() const { return _texture; }
@@ -40,16 +40,15 @@ class Sprite : public Asset {
     Vector2 uvMax() const;
 
     /// A sprite over a region of a picture.
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
-                                          const Vector2& pivot, float pixelsPerUnit = 100.0f);
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect, const Vector2& pivot,
+                                          float pixelsPerUnit = 100.0f);
     /// A drawn shape of a natural size.
-    static std::shared_ptr<Sprite> CreateShape(SpriteShape shape, const Vector2& size,
-                                               float thickness = 0.25f);
+    static std::shared_ptr<Sprite> CreateShape(SpriteShape shape, const Vector2& size, float thickness = 0.25f);
 
     /// Reads a sprite file.
     static std::unique_ptr<Sprite> LoadAsset(const Json& j, LoadContext& ctx);
 
-  private:
+private:
     SpriteShape _shape = SpriteShape::Rectangle;
     std::shared_ptr<Texture2D> _texture;
     Rect _rect{0, 0, 1, 1};

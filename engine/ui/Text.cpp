@@ -39,9 +39,7 @@ Vector2 Text::Measure(std::string_view text, float fontSize) {
     return m ? m(text, fontSize) : Estimate(text, fontSize);
 }
 
-Vector2 Text::preferredSize() const {
-    return Measure(_text, _fontSize);
-}
+Vector2 Text::preferredSize() const { return Measure(_text, _fontSize); }
 
 Vector2 Text::BlockOrigin(const Vector2& blockSize) const {
     const Rect r = rectTransform().rect();

@@ -26,14 +26,13 @@ enum class TextAnchor {
 };
 template <>
 struct EnumNames<TextAnchor> {
-    static constexpr std::array names{"UpperLeft",  "UpperCenter",  "UpperRight",
-                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                      "LowerLeft",  "LowerCenter",  "LowerRight"};
+    static constexpr std::array names{"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                      "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 };
 
 /// A text label.
 class Text : public Graphic {
-  public:
+public:
     /// Measures a string at a font size: width and height in canvas units.
     using Measurer = std::function<Vector2(std::string_view text, float fontSize)>;
 
@@ -66,7 +65,7 @@ class Text : public Graphic {
 
     static void Declare(Declaration<Text>& d);
 
-  private:
+private:
     std::string _text;
     float _fontSize = 32.0f;
     TextAnchor _alignment = TextAnchor::MiddleCenter;

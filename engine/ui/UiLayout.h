@@ -18,7 +18,7 @@ class RectTransform;
 
 /// Runs layout.
 class UiLayout {
-  public:
+public:
     /// Lays out every root canvas of the scene.
     static void Run(Scene& scene);
     /// Lays out the tree under one rectangle now (after changing it in code, before reading sizes).
@@ -28,7 +28,7 @@ class UiLayout {
     /// Counts MarkDirty calls.
     static std::uint64_t contentRevision() { return _contentRevision; }
 
-  private:
+private:
     static inline std::uint64_t _contentRevision = 1;
 };
 

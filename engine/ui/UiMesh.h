@@ -10,7 +10,7 @@ namespace ik {
 
 /// Triangles in an element's local space.
 class UiMesh {
-  public:
+public:
     /// One corner: local position and texture coordinate.
     struct Vertex {
         Vector2 position{0.0f};
@@ -29,7 +29,7 @@ class UiMesh {
     float Area() const;
     void Clear();
 
-  private:
+private:
     std::vector<Vertex> _vertices;
     std::vector<std::uint32_t> _indices;
 };

@@ -236,7 +236,8 @@ AutoplayView AutoplayView::See(Scene& scene) {
         p.shown = area->gameObject().activeInHierarchy() && Shown(area->GetModel(), area->gameObject());
         bool heroArea = false;
         if (level) {
-            for (const Ref<InteractionArea>& mine : level->GetPlayerUpgrades()) heroArea = heroArea || mine.Get() == area;
+            for (const Ref<InteractionArea>& mine : level->GetPlayerUpgrades())
+                heroArea = heroArea || mine.Get() == area;
         }
         if (heroArea) {
             p.owed = v.stackUpgradePrice;

@@ -86,8 +86,7 @@ const AutoplayView::Foe* NearestFoe(const AutoplayView& v, int tower) {
 }
 
 /// The nearest place of a kind to a point (on `tower` when it is 0 or more), or null.
-const Place* Nearest(const AutoplayView& v, Kind kind, const Vector3& from, int tower = -2,
-                     bool shownOnly = true) {
+const Place* Nearest(const AutoplayView& v, Kind kind, const Vector3& from, int tower = -2, bool shownOnly = true) {
     const Place* best = nullptr;
     float bestDistance = INFINITY;
     for (const Place& p : v.places) {
@@ -105,18 +104,30 @@ const Place* Nearest(const AutoplayView& v, Kind kind, const Vector3& from, int 
 
 std::string_view Autoplayer::JobName(Job job) {
     switch (job) {
-        case Job::None: return "none";
-        case Job::StandOnSpot: return "stand on the spot";
-        case Job::Dig: return "dig";
-        case Job::RideCart: return "ride the cart";
-        case Job::CollectPacks: return "collect packs";
-        case Job::DeliverPacks: return "deliver packs";
-        case Job::ManGun: return "man the gun";
-        case Job::CollectMoney: return "collect money";
-        case Job::BuyUpgrade: return "buy an upgrade";
-        case Job::PayStation: return "pay a station";
-        case Job::PayStair: return "pay a staircase";
-        case Job::Fight: return "fight";
+        case Job::None:
+            return "none";
+        case Job::StandOnSpot:
+            return "stand on the spot";
+        case Job::Dig:
+            return "dig";
+        case Job::RideCart:
+            return "ride the cart";
+        case Job::CollectPacks:
+            return "collect packs";
+        case Job::DeliverPacks:
+            return "deliver packs";
+        case Job::ManGun:
+            return "man the gun";
+        case Job::CollectMoney:
+            return "collect money";
+        case Job::BuyUpgrade:
+            return "buy an upgrade";
+        case Job::PayStation:
+            return "pay a station";
+        case Job::PayStair:
+            return "pay a staircase";
+        case Job::Fight:
+            return "fight";
     }
     return "?";
 }
@@ -237,9 +248,15 @@ void Autoplayer::Choose(const AutoplayView& v, double now) {
     const Place* cart = Nearest(v, Kind::Cart, v.hero, p.tower);
     const Place* moneyTray = Nearest(v, Kind::MoneyTray, p.position, p.tower);
     switch (p.kind) {
-        case Kind::Spot: Start(Job::StandOnSpot, &p, now); break;
-        case Kind::OreSite: Start(Job::Dig, &p, now); break;
-        case Kind::Cart: Start(Job::RideCart, &p, now); break;
+        case Kind::Spot:
+            Start(Job::StandOnSpot, &p, now);
+            break;
+        case Kind::OreSite:
+            Start(Job::Dig, &p, now);
+            break;
+        case Kind::Cart:
+            Start(Job::RideCart, &p, now);
+            break;
         case Kind::Machine:
             // The machine is reached on the cart: ride a cart with ore, or fill one first.
             if (cart && cart->stock > 0) {
@@ -248,7 +265,9 @@ void Autoplayer::Choose(const AutoplayView& v, double now) {
                 Start(Job::Dig, Nearest(v, Kind::OreSite, v.hero, p.tower), now);
             }
             break;
-        case Kind::MachineTray: Start(Job::CollectPacks, &p, now); break;
+        case Kind::MachineTray:
+            Start(Job::CollectPacks, &p, now);
+            break;
         case Kind::GunTray:
             if (v.carried > 0) {
                 Start(Job::DeliverPacks, &p, now);
@@ -256,7 +275,9 @@ void Autoplayer::Choose(const AutoplayView& v, double now) {
                 Start(Job::CollectPacks, Nearest(v, Kind::MachineTray, v.hero, p.tower), now);
             }
             break;
-        case Kind::Gun: Start(Job::ManGun, &p, now); break;
+        case Kind::Gun:
+            Start(Job::ManGun, &p, now);
+            break;
         case Kind::UpgradeArea:
             if (p.owed > v.money && moneyTray && moneyTray->stock > 0) {
                 Start(Job::CollectMoney, moneyTray, now);
@@ -264,9 +285,15 @@ void Autoplayer::Choose(const AutoplayView& v, double now) {
                 Start(Job::BuyUpgrade, &p, now);
             }
             break;
-        case Kind::MoneyTray: Start(Job::CollectMoney, &p, now); break;
-        case Kind::Station: Start(Job::PayStation, &p, now); break;
-        case Kind::Stair: Start(Job::PayStair, &p, now); break;
+        case Kind::MoneyTray:
+            Start(Job::CollectMoney, &p, now);
+            break;
+        case Kind::Station:
+            Start(Job::PayStation, &p, now);
+            break;
+        case Kind::Stair:
+            Start(Job::PayStair, &p, now);
+            break;
     }
 }
 
@@ -390,7 +417,8 @@ Vector2 Autoplayer::Work(const AutoplayView& v, double now, bool& over) {
     const double standing = now - _jobStarted;
     switch (_job) {
         case Job::None:
-        case Job::Fight: break;  // a fight is steered above
+        case Job::Fight:
+            break;  // a fight is steered above
         case Job::StandOnSpot:
             if (const AutoplayView::Foe* foe = NearestFoe(v, v.heroTower);
                 foe && Distance(foe->position, v.hero) < kThreat) {
@@ -417,7 +445,8 @@ Vector2 Autoplayer::Work(const AutoplayView& v, double now, bool& over) {
                 over = true;
                 return Vector2(0.0f);
             }
-            if (const Place* cart = Nearest(v, Kind::Cart, p->position, p->tower); cart && cart->stock >= cart->capacity) {
+            if (const Place* cart = Nearest(v, Kind::Cart, p->position, p->tower);
+                cart && cart->stock >= cart->capacity) {
                 over = true;
                 return Vector2(0.0f);
             }

@@ -27,17 +27,17 @@ public:
     /// What the robot is about.
     enum class Job {
         None,
-        StandOnSpot,    ///< at a shoot-down spot until its enemies are down
-        Dig,            ///< at the ore site until the cart is full
-        RideCart,       ///< the cart to the bullet machine
-        CollectPacks,   ///< bullet packs from the machine's tray
-        DeliverPacks,   ///< packs onto a gun's tray
-        ManGun,         ///< in a gun's seat
-        CollectMoney,   ///< the money a gun's kills left on its tray
-        BuyUpgrade,     ///< in an upgrade area, tapping its panel's button
-        PayStation,     ///< standing in a helper station
-        PayStair,       ///< standing at a staircase's foot
-        Fight,          ///< close to the enemies on the tower top, where the hero's gun reaches them
+        StandOnSpot,   ///< at a shoot-down spot until its enemies are down
+        Dig,           ///< at the ore site until the cart is full
+        RideCart,      ///< the cart to the bullet machine
+        CollectPacks,  ///< bullet packs from the machine's tray
+        DeliverPacks,  ///< packs onto a gun's tray
+        ManGun,        ///< in a gun's seat
+        CollectMoney,  ///< the money a gun's kills left on its tray
+        BuyUpgrade,    ///< in an upgrade area, tapping its panel's button
+        PayStation,    ///< standing in a helper station
+        PayStair,      ///< standing at a staircase's foot
+        Fight,         ///< close to the enemies on the tower top, where the hero's gun reaches them
     };
 
     /// Seconds between two looks at the level.

@@ -51,16 +51,20 @@ TEST(CommandLineTest, ValidateReportsOneLinePerFault) {
     const std::string bad = "tests/app/data/slow_spinner.scene.json";
     Result r = Ironkeep("validate " + bad + " assets/scenes/sandbox.scene.json", false);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, bad + ": object 'Tower/Top', component 'Spinner', field 'degreesPerSecond': expected a number, "
-                           "got the string \"fast\"\n" +
-                         bad + ": object 'Spawner', component 'OrbSpawner', field 'orb': templates/none.template.json: cannot open file '" + std::string(IRONKEEP_SOURCE_DIR) +
-                         "/assets/templates/none.template.json'\n");
+    EXPECT_EQ(r.out, bad +
+                         ": object 'Tower/Top', component 'Spinner', field 'degreesPerSecond': expected a number, "
+                         "got the string \"fast\"\n" +
+                         bad +
+                         ": object 'Spawner', component 'OrbSpawner', field 'orb': templates/none.template.json: "
+                         "cannot open file '" +
+                         std::string(IRONKEEP_SOURCE_DIR) + "/assets/templates/none.template.json'\n");
 }
 
 TEST(CommandLineTest, ValidateAcceptsEveryShippedAssetFile) {
     // Every kind the game reads: scenes, templates, controllers, sounds, materials, sprites, GlobalData.json.
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(IRONKEEP_SOURCE_DIR) + "/assets")) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(IRONKEEP_SOURCE_DIR) + "/assets")) {
         if (entry.is_regular_file() && entry.path().extension() == ".json") {
             files.push_back(std::filesystem::relative(entry.path(), IRONKEEP_SOURCE_DIR).generic_string());
         }
@@ -87,8 +91,9 @@ TEST(CommandLineTest, ValidateNamesADesignerValueOutsideItsDeclaredRange) {
     std::ofstream(copy) << hero.dump(1);
     Result r = Ironkeep("validate " + copy, false);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, copy + ": object 'Hero', component 'Player', field '_walkSpeed': expected a number of at least 0, "
-                            "got the number -3.5\n");
+    EXPECT_EQ(r.out, copy +
+                         ": object 'Hero', component 'Player', field '_walkSpeed': expected a number of at least 0, "
+                         "got the number -3.5\n");
     std::filesystem::remove_all(folder);
 }
 

@@ -39,9 +39,9 @@ protected:
 };
 
 TEST_F(CharacterStateTest, EachBodyStateLeavesExactlyItsOwnTriggerSet) {
-    const States order[] = {States::Walk,        States::Run,        States::Dig,
-                            States::RideCart,    States::MountedGun, States::ClimbStairs,
-                            States::Terrified,   States::MountedGunTerrified, States::Idle};
+    const States order[] = {States::Walk,       States::Run,         States::Dig,       States::RideCart,
+                            States::MountedGun, States::ClimbStairs, States::Terrified, States::MountedGunTerrified,
+                            States::Idle};
     for (States s : order) {
         SCOPED_TRACE(Character::TriggerName(s));
         _hero->SetState(s);

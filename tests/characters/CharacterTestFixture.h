@@ -21,7 +21,8 @@ protected:
         for (int i = 0; i < slots; ++i) {
             const std::string id = name + "Slot" + std::to_string(i);
             points.push_back("#" + id);
-            children.push_back({{"name", "Slot" + std::to_string(i)}, {"id", id},
+            children.push_back({{"name", "Slot" + std::to_string(i)},
+                                {"id", id},
                                 {"position", {0.0f, 0.3f * static_cast<float>(i), 0.0f}}});
         }
         json carrier = {{"type", "ProductCarrier"}, {"_upgrades", {capacity}}, {"_cartPoints", points}};
@@ -75,7 +76,8 @@ protected:
     /// Puts `count` new items onto a carrier.
     template <class Kind = BulletPack>
     void Fill(ProductCarrier& carrier, int count) {
-        for (int i = 0; i < count; ++i) carrier.GiveProduct(&Item<Kind>(carrier.transform().position()), false, true, 0.0f);
+        for (int i = 0; i < count; ++i)
+            carrier.GiveProduct(&Item<Kind>(carrier.transform().position()), false, true, 0.0f);
     }
 
     int _items = 0;

@@ -31,8 +31,8 @@ protected:
         json gun = json::parse(R"({"name": "Gun", "tag": "MountedGun", "position": [0, 0, -10],
             "components": [{"type": "MountedGun", "_usePoint": "#usePoint", "_productCarrier": "#gunTray"}],
             "children": [{"name": "UsePoint", "id": "usePoint", "position": [0, 0, -1]}]})");
-        Begin(json::array({Site("Ore", "IronOre", 0.1f, ore, {0, 0, 8}), cart, Site("Machine", "BulletMachine", 0.1f, pack, {8, 0, 0}),
-                           tray, gunTrayJson, gun}),
+        Begin(json::array({Site("Ore", "IronOre", 0.1f, ore, {0, 0, 8}), cart,
+                           Site("Machine", "BulletMachine", 0.1f, pack, {8, 0, 0}), tray, gunTrayJson, gun}),
               {}, json::array({"#OreCarrier"}));
         _checkTemplate = HelperTemplate(0.5f, 4);
     }
@@ -126,8 +126,8 @@ TEST_F(HelperTest, ABulletCarrierSetsOutOnlyWithAFullStackAndComesBackAtThePaceO
         Seconds(0.5f);
         EXPECT_EQ(carrier.GetCurrentStackCount(), 4);
         ASSERT_TRUE(carrier.isMoving()) << "sets out with exactly 4";
-        EXPECT_NEAR(carrier.bulletTween.Duration(), Distance(home, GunTray().transform().position()) / carrier.GetWalkSpeed(),
-                    1e-3f);
+        EXPECT_NEAR(carrier.bulletTween.Duration(),
+                    Distance(home, GunTray().transform().position()) / carrier.GetWalkSpeed(), 1e-3f);
 
         for (int i = 0; i < 600 && carrier.GetCurrentStackCount() == 4; ++i) Step();
         EXPECT_EQ(carrier.GetCurrentStackCount(), c.packsLeft);

@@ -335,13 +335,15 @@ TEST_F(PlayerCombatTest, AHeroBulletThatHitsNothingIsGoneAfterItsLifeTime) {
 TEST_F(PlayerCombatTest, ACartRideEndsAndTheCartGoesHomeWhenTheHeroHasToShoot) {
     for (const char* reason : {"an enemy on top in range", "a shoot-down zone"}) {
         SCOPED_TRACE(reason);
-        json cart = Carrier("Cart", 4, 4, {0, 0, 2}, {{"_saveIndex", 6}, {"_producer", "#cartHome"},
-                                                    {"_ridePosition", "#ride"}, {"_collider", "#cart"}});
+        json cart = Carrier(
+            "Cart", 4, 4, {0, 0, 2},
+            {{"_saveIndex", 6}, {"_producer", "#cartHome"}, {"_ridePosition", "#ride"}, {"_collider", "#cart"}});
         cart["id"] = "cart";
         cart["tag"] = "Cart";
         cart["children"].push_back({{"name", "Ride"}, {"id", "ride"}, {"position", {0, 0, -1.2}}});
-        Player& hero = StartWith(json::array({{{"name", "CartHome"}, {"id", "cartHome"}, {"children", {cart}}},
-            json::parse(R"({"name": "Spot", "tag": "CanShoot", "components": [{"type": "CanShootArea"}]})")}));
+        Player& hero = StartWith(json::array(
+            {{{"name", "CartHome"}, {"id", "cartHome"}, {"children", {cart}}},
+             json::parse(R"({"name": "Spot", "tag": "CanShoot", "components": [{"type": "CanShootArea"}]})")}));
         ProductCarrier& ridden = Get<ProductCarrier>("CartHome/Cart");
         Fill(ridden, 3);
         const Vector3 home = ridden.transform().position();
@@ -364,7 +366,8 @@ TEST_F(PlayerCombatTest, ACartRideEndsAndTheCartGoesHomeWhenTheHeroHasToShoot) {
         Step();
         EXPECT_FALSE(hero.isRidingCart);
         EXPECT_TRUE(hero.canMove);
-        EXPECT_EQ(ridden.transform().parent(), _scene->Find("CartHome") ? &_scene->Find("CartHome")->transform() : nullptr);
+        EXPECT_EQ(ridden.transform().parent(),
+                  _scene->Find("CartHome") ? &_scene->Find("CartHome")->transform() : nullptr);
         EXPECT_EQ(ridden.GetUser(), nullptr);
         EXPECT_FALSE(ridden.CanUse()) << "usable again only once home";
         Seconds(2.0f, kFrame);
@@ -374,9 +377,10 @@ TEST_F(PlayerCombatTest, ACartRideEndsAndTheCartGoesHomeWhenTheHeroHasToShoot) {
 }
 
 TEST_F(PlayerCombatTest, DownShootingLastsUntilTheLastZoneIsLeft) {
-    Player& hero = StartWith(json::array({
-        json::parse(R"({"name": "Left", "tag": "CanShoot", "components": [{"type": "CanShootArea", "isLeft": true}]})"),
-        json::parse(R"({"name": "Right", "tag": "CanShoot", "components": [{"type": "CanShootArea"}]})")}));
+    Player& hero = StartWith(json::array(
+        {json::parse(
+             R"({"name": "Left", "tag": "CanShoot", "components": [{"type": "CanShootArea", "isLeft": true}]})"),
+         json::parse(R"({"name": "Right", "tag": "CanShoot", "components": [{"type": "CanShootArea"}]})")}));
     hero.OnShootDownStart(_scene->Find("Left"));
     hero.OnShootDownStart(_scene->Find("Right"));
     hero.OnShootDownEnd(_scene->Find("Left"));

@@ -16,11 +16,11 @@ protected:
     Player& Start(int capacity, int deliveryRoom = 3) {
         LevelOptions o;
         o.player = {{"_stackUpgrades", {capacity}}, {"_stackUpgradePrices", {0}}};
-        return StartWith(json::array({Carrier("Bullets", 10, 10, {3, 0, 0}, {{"_saveIndex", 1}}),
-                                      Carrier("GunTray", 10, deliveryRoom, {-3, 0, 0},
-                                              {{"_saveIndex", 2}, {"_isDelivery", true}}),
-                                      Carrier("MoneyTray", 10, 10, {0, 0, 3}, {{"_saveIndex", 3}, {"_isMoneyTray", true}})}),
-                         o);
+        return StartWith(
+            json::array({Carrier("Bullets", 10, 10, {3, 0, 0}, {{"_saveIndex", 1}}),
+                         Carrier("GunTray", 10, deliveryRoom, {-3, 0, 0}, {{"_saveIndex", 2}, {"_isDelivery", true}}),
+                         Carrier("MoneyTray", 10, 10, {0, 0, 3}, {{"_saveIndex", 3}, {"_isMoneyTray", true}})}),
+            o);
     }
     ProductCarrier& Tray(const char* name) { return Get<ProductCarrier>(name); }
     Transform& Label(Player& hero) { return *hero.maxText.Get(); }
@@ -73,8 +73,8 @@ TEST_F(ProductStackTest, EachStackedProductRestsOneStepAboveThePrevious) {
     for (std::size_t k = 0; k < stack.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "product " << k + 1);
         EXPECT_EQ(stack[k]->transform().parent(), hero.GetStackParent());
-        EXPECT_TRUE(Approximately(stack[k]->transform().localPosition(),
-                                  Vector3(0.0f, 0.5f * static_cast<float>(k), 0.0f)));
+        EXPECT_TRUE(
+            Approximately(stack[k]->transform().localPosition(), Vector3(0.0f, 0.5f * static_cast<float>(k), 0.0f)));
         EXPECT_TRUE(Approximately(stack[k]->transform().localRotation(), QuaternionIdentity()));
     }
 }

@@ -17,22 +17,34 @@ protected:
     /// holding up to `trayCapacity` packs at its level.
     Player& Works(int iron = 0, int trayCapacity = 10) {
         SecuredPrefs::SetInt("CurrentIron", iron);
-        const std::string lump = WriteFile("lump.template.json", {{"name", "Lump"}, {"components", json::array({{{"type", "Iron"}}})}});
-        const std::string pack = WriteFile("pack.template.json", {{"name", "Pack"}, {"components", json::array({{{"type", "BulletPack"}}})}});
-        json cart = Carrier("Cart", 10, 10, {0, 0, 6}, {{"_saveIndex", 0}, {"_producer", "#cartHome"},
-                                                     {"_ridePosition", "#ride"}, {"_collider", "#cart"}});
+        const std::string lump =
+            WriteFile("lump.template.json", {{"name", "Lump"}, {"components", json::array({{{"type", "Iron"}}})}});
+        const std::string pack = WriteFile("pack.template.json",
+                                           {{"name", "Pack"}, {"components", json::array({{{"type", "BulletPack"}}})}});
+        json cart = Carrier(
+            "Cart", 10, 10, {0, 0, 6},
+            {{"_saveIndex", 0}, {"_producer", "#cartHome"}, {"_ridePosition", "#ride"}, {"_collider", "#cart"}});
         cart["id"] = "cart";
         cart["tag"] = "Cart";
         cart["children"].push_back({{"name", "Ride"}, {"id", "ride"}, {"position", {0, 0, -1.2}}});
-        json ore = {{"name", "Ore"}, {"tag", "IronOre"}, {"position", {0, 0, 8}},
-                    {"components", json::array({{{"type", "Producer"}, {"_timeForPerProduct", 0.5}, {"_productCarrier", "#cart"},
+        json ore = {{"name", "Ore"},
+                    {"tag", "IronOre"},
+                    {"position", {0, 0, 8}},
+                    {"components", json::array({{{"type", "Producer"},
+                                                 {"_timeForPerProduct", 0.5},
+                                                 {"_productCarrier", "#cart"},
                                                  {"_productPrefabs", {lump}}}})}};
-        json machine = {{"name", "Machine"}, {"tag", "BulletMachine"}, {"position", {8, 0, 0}},
-                        {"components", json::array({{{"type", "Producer"}, {"_timeForPerProduct", 0.1}, {"_productCarrier", "#tray"},
+        json machine = {{"name", "Machine"},
+                        {"tag", "BulletMachine"},
+                        {"position", {8, 0, 0}},
+                        {"components", json::array({{{"type", "Producer"},
+                                                     {"_timeForPerProduct", 0.1},
+                                                     {"_productCarrier", "#tray"},
                                                      {"_productPrefabs", {pack}}}})}};
         json tray = Carrier("Tray", 10, trayCapacity, {8, 0, 2}, {{"_saveIndex", 1}});
         tray["id"] = "tray";
-        return StartWith(json::array({{{"name", "CartHome"}, {"id", "cartHome"}, {"children", {cart}}}, ore, machine, tray}));
+        return StartWith(
+            json::array({{{"name", "CartHome"}, {"id", "cartHome"}, {"children", {cart}}}, ore, machine, tray}));
     }
     ProductCarrier& CartOf() { return Get<ProductCarrier>("CartHome/Cart"); }
     ProductCarrier& TrayOf() { return Get<ProductCarrier>("Tray"); }

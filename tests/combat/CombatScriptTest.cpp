@@ -3,8 +3,8 @@
 // tutorial done so the start tower's phases run, he stands on a shoot-down spot until the enemies on top punch
 // him down and he comes back at the start point.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <stdlib.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -45,8 +45,9 @@ protected:
         ASSERT_EQ(r.exitCode, 0) << r.out;
     }
     nlohmann::json Play(const std::string& script, double seconds) {
-        Result r = Ironkeep("run --scene levels/level1.scene.json --seed 1 --seconds " + std::to_string(seconds) +
-                            " --data-dir " + _data.string() + " --input " + std::string(IRONKEEP_SCRIPTS) + "/" + script);
+        Result r =
+            Ironkeep("run --scene levels/level1.scene.json --seed 1 --seconds " + std::to_string(seconds) +
+                     " --data-dir " + _data.string() + " --input " + std::string(IRONKEEP_SCRIPTS) + "/" + script);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
         EXPECT_FALSE(report.is_discarded()) << r.out;

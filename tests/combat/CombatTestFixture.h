@@ -68,7 +68,8 @@ protected:
         o.gameManager["_moneyPerProduct"] = c.moneyPerProduct;
         json level = LevelJson(o);
         json& managers = level["objects"][0]["components"];
-        const std::string enemy = WriteFile("enemy" + std::to_string(++_enemies) + ".template.json", EnemyTemplate(c.enemy));
+        const std::string enemy =
+            WriteFile("enemy" + std::to_string(++_enemies) + ".template.json", EnemyTemplate(c.enemy));
         for (json& m : managers) {
             if (m["type"] == "PhaseManager") {
                 m["_activeState"] = {{"phases", c.active}};

@@ -54,7 +54,8 @@ TEST_F(EnemyTest, ATargetNearerThanOneAndAHalfUnitsIsPunchedAndOneAtThatDistance
         float distance;
         States state;
     };
-    const Case cases[] = {{1.49f, States::FistAttack}, {1.5f, States::Run}, {49.9f, States::Run}, {50.0f, States::Idle}};
+    const Case cases[] = {
+        {1.49f, States::FistAttack}, {1.5f, States::Run}, {49.9f, States::Run}, {50.0f, States::Idle}};
     for (const Case& c : cases) {
         LoadCombat();
         SCOPED_TRACE(c.distance);

@@ -18,7 +18,7 @@ TEST_F(TowerTest, NearestEnemySearchesCountOnlyLivingEnemiesStrictlyInsideTheirR
         bool found;
     };
     const Case cases[] = {
-        {true, 5.99f, false, true}, {true, 6.0f, false, false}, {true, 1.0f, true, false},
+        {true, 5.99f, false, true},  {true, 6.0f, false, false},   {true, 1.0f, true, false},
         {false, 9.99f, false, true}, {false, 10.0f, false, false}, {false, 1.0f, true, false},
     };
     for (const Case& c : cases) {

@@ -26,7 +26,8 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
 
 void ExpectMatrixNear(const Matrix4x4& actual, const Matrix4x4& expected, float tolerance) {
     for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) EXPECT_NEAR(actual[c][r], expected[c][r], tolerance) << "[" << c << "][" << r << "]";
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(actual[c][r], expected[c][r], tolerance) << "[" << c << "][" << r << "]";
     }
 }
 

@@ -118,12 +118,12 @@ TEST_F(ExtensionsPhysicsTest, LocksFreezeWholeGroupsWhateverTheFlags) {
     const Case cases[] = {
         {"LockRotation(x, y, z)", [](Rigidbody& b) { ext::LockRotation(b, false, false, false); },
          RigidbodyConstraints::None, RigidbodyConstraints::FreezeRotation},
-        {"LockRotation(flag)", [](Rigidbody& b) { ext::LockRotation(b, false); },
-         RigidbodyConstraints::FreezePositionY, RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY},
+        {"LockRotation(flag)", [](Rigidbody& b) { ext::LockRotation(b, false); }, RigidbodyConstraints::FreezePositionY,
+         RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY},
         {"LockPosition(x, y, z)", [](Rigidbody& b) { ext::LockPosition(b, true, false, true); },
          RigidbodyConstraints::None, RigidbodyConstraints::FreezePosition},
-        {"LockPosition(flag)", [](Rigidbody& b) { ext::LockPosition(b, true); },
-         RigidbodyConstraints::FreezeRotationX, RigidbodyConstraints::FreezePosition | RigidbodyConstraints::FreezeRotationX},
+        {"LockPosition(flag)", [](Rigidbody& b) { ext::LockPosition(b, true); }, RigidbodyConstraints::FreezeRotationX,
+         RigidbodyConstraints::FreezePosition | RigidbodyConstraints::FreezeRotationX},
         {"Lock(false)", [](Rigidbody& b) { ext::Lock(b, false); }, RigidbodyConstraints::None,
          RigidbodyConstraints::FreezeAll},
     };

@@ -41,7 +41,7 @@ TEST_F(ExtensionsRenderingTest, WorldBoundHoldsEveryRendererOfTheHierarchy) {
     GameObject& c = Cube("c", {0, -2, 3}, &b.transform());
     c.transform().SetLocalScale({2, 2, 2});
     GameObject& hidden = Cube("hidden", {-5, 0, 0}, &root.transform());
-    hidden.SetActive(false);  // inactive renderers count too
+    hidden.SetActive(false);          // inactive renderers count too
     Cube("elsewhere", {50, 50, 50});  // not in the hierarchy
 
     const Bounds box = ext::GetWorldBound(root.transform());

@@ -38,12 +38,18 @@ TEST(ExtensionsTransformTest, CoordinateHelpersTouchOneWorldOrLocalCoordinate) {
         bool add;
     };
     const Case cases[] = {
-        {"AddX", ext::AddX, 0, true, true},           {"AddY", ext::AddY, 1, true, true},
-        {"AddZ", ext::AddZ, 2, true, true},           {"SetX", ext::SetX, 0, true, false},
-        {"SetY", ext::SetY, 1, true, false},          {"SetZ", ext::SetZ, 2, true, false},
-        {"AddLocalX", ext::AddLocalX, 0, false, true}, {"AddLocalY", ext::AddLocalY, 1, false, true},
-        {"AddLocalZ", ext::AddLocalZ, 2, false, true}, {"SetLocalX", ext::SetLocalX, 0, false, false},
-        {"SetLocalY", ext::SetLocalY, 1, false, false}, {"SetLocalZ", ext::SetLocalZ, 2, false, false},
+        {"AddX", ext::AddX, 0, true, true},
+        {"AddY", ext::AddY, 1, true, true},
+        {"AddZ", ext::AddZ, 2, true, true},
+        {"SetX", ext::SetX, 0, true, false},
+        {"SetY", ext::SetY, 1, true, false},
+        {"SetZ", ext::SetZ, 2, true, false},
+        {"AddLocalX", ext::AddLocalX, 0, false, true},
+        {"AddLocalY", ext::AddLocalY, 1, false, true},
+        {"AddLocalZ", ext::AddLocalZ, 2, false, true},
+        {"SetLocalX", ext::SetLocalX, 0, false, false},
+        {"SetLocalY", ext::SetLocalY, 1, false, false},
+        {"SetLocalZ", ext::SetLocalZ, 2, false, false},
     };
     for (const Case& c : cases) {
         Scene scene;
@@ -149,11 +155,13 @@ TEST(ExtensionsNumberTest, FormatCutsTowardZero) {
         int digits;
         float expected;
     };
-    const Case cases[] = {
-        {3.14159f, 2, 3.14f}, {-3.14159f, 2, -3.14f}, {2.5f, 0, 2.0f},    {-2.5f, 0, -2.0f},
-        {1.23456f, 4, 1.2345f}, {0.999f, 1, 0.9f},   {123.0f, -1, 120.0f}, {7.0f, 0, 7.0f},
-        {0.5f, 1, 0.4f},  // a value on the grid loses a step: the float unit 0.1 is a little above a tenth
-    };
+    const Case
+        cases[] =
+            {
+                {3.14159f, 2, 3.14f},   {-3.14159f, 2, -3.14f}, {2.5f, 0, 2.0f},      {-2.5f, 0, -2.0f},
+                {1.23456f, 4, 1.2345f}, {0.999f, 1, 0.9f},      {123.0f, -1, 120.0f}, {7.0f, 0, 7.0f},
+                {0.5f, 1, 0.4f},  // a value on the grid loses a step: the float unit 0.1 is a little above a tenth
+            };
     for (const Case& c : cases) {
         EXPECT_NEAR(ext::Format(c.value, c.digits), c.expected, 1e-5f) << c.value << " to " << c.digits;
     }
@@ -172,7 +180,7 @@ TEST(ExtensionsNumberTest, SmallIntegerAndRangeHelpers) {
         bool inclusive, expected;
     };
     const Range ranges[] = {
-        {5, 5, 10, true, true},  {5, 5, 10, false, false}, {10, 5, 10, true, true}, {10, 5, 10, false, false},
+        {5, 5, 10, true, true},  {5, 5, 10, false, false}, {10, 5, 10, true, true},  {10, 5, 10, false, false},
         {7, 5, 10, false, true}, {4, 5, 10, true, false},  {11, 5, 10, true, false},
     };
     for (const Range& r : ranges) {
@@ -194,9 +202,19 @@ TEST(ExtensionsNumberTest, RoundUpGoesToTheNextTenInIntegerArithmetic) {
         int32_t value, expected;
     };
     const Case cases[] = {
-        {0, 0},   {1, 10},   {9, 10},    {10, 10},  {11, 20},   {19, 20}, {20, 20}, {12345, 12350},
-        {-5, 0},  {-15, 0},  {-19, -10}, {-20, -10},            // truncation toward zero
-        {INT_MAX, -2147483640},                                 // the sum wraps as 32-bit arithmetic does
+        {0, 0},
+        {1, 10},
+        {9, 10},
+        {10, 10},
+        {11, 20},
+        {19, 20},
+        {20, 20},
+        {12345, 12350},
+        {-5, 0},
+        {-15, 0},
+        {-19, -10},
+        {-20, -10},              // truncation toward zero
+        {INT_MAX, -2147483640},  // the sum wraps as 32-bit arithmetic does
     };
     for (const Case& c : cases) EXPECT_EQ(ext::RoundUp(c.value), c.expected) << c.value;
 }
@@ -228,8 +246,14 @@ TEST(ExtensionsNumberTest, DottedAndCommaTextsGroupInThrees) {
         const char* expected;
     };
     const Comma commas[] = {
-        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1234, "-1,234"},
-        {INT_MIN, "-2,147,483,648"}, {INT_MAX, "2,147,483,647"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1234567, "1,234,567"},
+        {-1234, "-1,234"},
+        {INT_MIN, "-2,147,483,648"},
+        {INT_MAX, "2,147,483,647"},
     };
     for (const Comma& c : commas) EXPECT_EQ(ext::FormatAsComma(c.value), c.expected) << c.value;
 }
@@ -245,7 +269,10 @@ TEST(ExtensionsNumberTest, SpacesGoBeforeEveryCapitalAndEmptyTextIsDetected) {
         {"ABC", " A B C"},
         {"no capitals", "no capitals"},
         {"", ""},
-        {"\xC3\x9C" "ber", "\xC3\x9C" "ber"},  // only A to Z count
+        {"\xC3\x9C"
+         "ber",
+         "\xC3\x9C"
+         "ber"},  // only A to Z count
     };
     for (const Case& c : cases) EXPECT_EQ(ext::AddSpacesToSentence(c.input), c.expected) << c.input;
 
@@ -416,9 +443,9 @@ TEST(ExtensionsSceneTest, LayerMaskTestsTheObjectsLayerBit) {
         bool expected;
     };
     const Case cases[] = {
-        {0, 1, true},   {0, 2, false},  {5, 1 << 5, true}, {5, ~(1 << 5), false}, {30, 1 << 30, true},
-        {31, -1, false}, {31, INT32_MIN, false},  // the sign bit never counts
-        {3, -1, true},  {3, 0, false},
+        {0, 1, true},        {0, 2, false},   {5, 1 << 5, true},      {5, ~(1 << 5), false},
+        {30, 1 << 30, true}, {31, -1, false}, {31, INT32_MIN, false},  // the sign bit never counts
+        {3, -1, true},       {3, 0, false},
     };
     Scene scene;
     GameObject& o = scene.CreateObject("o");

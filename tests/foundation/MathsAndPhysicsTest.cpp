@@ -36,14 +36,9 @@ TEST(MathsRemapTest, MapsLinearlyAndClampsToTheTargetRangeInEitherOrder) {
         float expected;
     };
     const Case cases[] = {
-        {5, 0, 10, 0, 1, false, 0.5f},
-        {15, 0, 10, 0, 1, false, 1.5f},
-        {15, 0, 10, 0, 1, true, 1.0f},
-        {-5, 0, 10, 0, 1, true, 0.0f},
-        {15, 0, 10, 1, 0, false, -0.5f},   // reversed target
-        {15, 0, 10, 1, 0, true, 0.0f},
-        {-5, 0, 10, 1, 0, true, 1.0f},
-        {2.5f, 0, 10, 1, 0, true, 0.75f},
+        {5, 0, 10, 0, 1, false, 0.5f},      {15, 0, 10, 0, 1, false, 1.5f},  {15, 0, 10, 0, 1, true, 1.0f},
+        {-5, 0, 10, 0, 1, true, 0.0f},      {15, 0, 10, 1, 0, false, -0.5f},  // reversed target
+        {15, 0, 10, 1, 0, true, 0.0f},      {-5, 0, 10, 1, 0, true, 1.0f},   {2.5f, 0, 10, 1, 0, true, 0.75f},
         {30, 40, 20, 0, 100, false, 50.0f},  // reversed source
         {0, 100, 0, 0, 1, true, 1.0f},       // the health bar: 0 of 100 left is a full countdown
     };
@@ -71,8 +66,8 @@ TEST(MathsRemapTest, IsNumberBetweenRangeIncludesBothBoundsInEitherOrder) {
         bool expected;
     };
     const Case cases[] = {
-        {5, 0, 10, true}, {5, 10, 0, true}, {0, 0, 10, true}, {10, 10, 0, true},
-        {-0.001f, 0, 10, false}, {10.001f, 10, 0, false}, {3, 3, 3, true}, {-4, -2, -6, true},
+        {5, 0, 10, true},        {5, 10, 0, true},        {0, 0, 10, true}, {10, 10, 0, true},
+        {-0.001f, 0, 10, false}, {10.001f, 10, 0, false}, {3, 3, 3, true},  {-4, -2, -6, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MathsAndPhysics::IsNumberBetweenRange(c.number, c.bound1, c.bound2), c.expected)
@@ -85,10 +80,10 @@ TEST(MathsRemapTest, ClampAngleUnwindsOnceThenClamps) {
         float angle, min, max, expected;
     };
     const Case cases[] = {
-        {-400, -90, 90, -40}, {400, -90, 90, 40},   {100, -90, 90, 90},  {-100, -90, 90, -90},
-        {45, -90, 90, 45},    {-800, -1000, 1000, -440},  // one turn only
-        {-360, -400, 400, -360}, {360, -400, 400, 360},   // exactly one turn is left alone
-        {361, 0, 360, 1},     {-361, -360, 0, -1},
+        {-400, -90, 90, -40},    {400, -90, 90, 40},    {100, -90, 90, 90},
+        {-100, -90, 90, -90},    {45, -90, 90, 45},     {-800, -1000, 1000, -440},  // one turn only
+        {-360, -400, 400, -360}, {360, -400, 400, 360},                             // exactly one turn is left alone
+        {361, 0, 360, 1},        {-361, -360, 0, -1},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(MathsAndPhysics::ClampAngle(c.angle, c.min, c.max), c.expected)
@@ -110,12 +105,12 @@ TEST(MathsFormatNumberTest, ShortensLargeCountersToThousandsAndMillions) {
         {1234.5f, "1,235"},
         {9999, "9,999"},
         {9999.4f, "9,999"},
-        {9999.5f, "10,000"},       // still below ten thousand, so shown whole
+        {9999.5f, "10,000"},  // still below ten thousand, so shown whole
         {10000, "10k"},
         {10005, "10.01k"},
-        {10045, "10.05k"},         // binary 10.04499999... is judged on its shown digits 10.0450...
+        {10045, "10.05k"},  // binary 10.04499999... is judged on its shown digits 10.0450...
         {20005, "20.01k"},
-        {1005000, "1.01M"},        // likewise 1.00499999...
+        {1005000, "1.01M"},  // likewise 1.00499999...
         {12345, "12.35k"},
         {12300, "12.3k"},
         {99999, "100k"},
@@ -128,10 +123,10 @@ TEST(MathsFormatNumberTest, ShortensLargeCountersToThousandsAndMillions) {
         {2500000, "2.5M"},
         {99990000, "99.99M"},
         {100000000, "100M"},
-        {123456789.0f, "123.5M"},     // the float holds 123456792
+        {123456789.0f, "123.5M"},  // the float holds 123456792
         {2000000000.0f, "2000M"},
         {-5, "-5"},
-        {-12345, "-12,345"},       // every negative count is below ten thousand
+        {-12345, "-12,345"},  // every negative count is below ten thousand
         {0.4f, "0"},
         {0.5f, "1"},
         {-0.4f, "0"},
@@ -232,9 +227,7 @@ TEST_F(SeededTest, GetRandomElementsFromListRepeatsNothingWithinARun) {
         std::vector<int> excluded;
     };
     const Case cases[] = {
-        {{1, 2, 3, 4}, 4, {}},
-        {{1, 2, 3, 4}, 10, {}},
-        {{1, 2, 3, 4, 5, 6}, 4, {2, 5}},
+        {{1, 2, 3, 4}, 4, {}}, {{1, 2, 3, 4}, 10, {}}, {{1, 2, 3, 4, 5, 6}, 4, {2, 5}},
         {{7, 8, 9}, 7, {42}},  // excluded values outside the list take no room
         {{5}, 3, {}},
     };
@@ -301,9 +294,9 @@ struct ThrowCase {
 };
 const ThrowCase kThrows[] = {
     {{0, 0, 0}, {0, 0, 10}, 3.0f, -9.81f},
-    {{1, 2, 3}, {4, 0, -5}, 2.0f, -20.0f},       // lands below the start, travelling back
-    {{0, 0, 0}, {2, 1.5f, 6}, 4.0f, -9.81f},     // lands above the start
-    {{-3, 5, 1}, {-3, 5, 1.5f}, 0.5f, -30.0f},   // a short hop
+    {{1, 2, 3}, {4, 0, -5}, 2.0f, -20.0f},      // lands below the start, travelling back
+    {{0, 0, 0}, {2, 1.5f, 6}, 4.0f, -9.81f},    // lands above the start
+    {{-3, 5, 1}, {-3, 5, 1.5f}, 0.5f, -30.0f},  // a short hop
 };
 
 TEST(MathsThrowTest, ThrowForceFromAtoBPeaksAtTheTopHeightAndLandsOnTheTarget) {
@@ -381,12 +374,12 @@ TEST(MathsEaseTest, BackBlendOvershootsAndClampsOnlyPastTheRange) {
     const Case cases[] = {
         {0, 2, false, 1, 0.0f},
         {2, 2, false, 1, 2.0f},
-        {1, 2, false, 1, 2.175395f},      // u = 0.5: 1.0876975 x 2
-        {1, 2, true, 1, 2.175395f},       // x / max = 0.5 is below max = 2: the overshoot stays
+        {1, 2, false, 1, 2.175395f},  // u = 0.5: 1.0876975 x 2
+        {1, 2, true, 1, 2.175395f},   // x / max = 0.5 is below max = 2: the overshoot stays
         {0.4f, 0.5f, false, 1, 0.52322528f},
-        {0.4f, 0.5f, true, 1, 0.5f},      // x / max = 0.8 reaches max = 0.5: clamped
-        {1, 2, false, -3, 1.925395f},     // c = 0.70158: 1 - 0.2126975 + 0.175395 = 0.9626975, x 2
-        {1, 2, false, 2, 2.425395f},      // c = 2.70158: 1 - 0.4626975 + 0.675395 = 1.2126975 x 2
+        {0.4f, 0.5f, true, 1, 0.5f},   // x / max = 0.8 reaches max = 0.5: clamped
+        {1, 2, false, -3, 1.925395f},  // c = 0.70158: 1 - 0.2126975 + 0.175395 = 0.9626975, x 2
+        {1, 2, false, 2, 2.425395f},   // c = 2.70158: 1 - 0.4626975 + 0.675395 = 1.2126975 x 2
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(MathsAndPhysics::EaseOutBackBlend(c.x, c.scale, c.max, c.outValueScale), c.expected, 1e-5f)
@@ -446,9 +439,9 @@ TEST(MathsBezierTest, PointListWithAStepCountsPointsAndEndsPastOneWhenTheStepDoe
         float lastT;
     };
     const Case cases[] = {
-        {0.25f, 5, 1.0f}, {0.5f, 3, 1.0f}, {1.0f, 2, 1.0f}, {0.125f, 9, 1.0f},
-        {0.3f, 5, 1.2f},  // 0, 0.3, 0.6, 0.9, 1.2: the last point is extrapolated
-        {0.4f, 4, 1.2f},  // 1.2 is still within 0.4 + 1 - 1e-4
+        {0.25f, 5, 1.0f},  {0.5f, 3, 1.0f}, {1.0f, 2, 1.0f},
+        {0.125f, 9, 1.0f}, {0.3f, 5, 1.2f},  // 0, 0.3, 0.6, 0.9, 1.2: the last point is extrapolated
+        {0.4f, 4, 1.2f},                     // 1.2 is still within 0.4 + 1 - 1e-4
         {2.0f, 2, 2.0f},
     };
     for (const Case& c : cases) {

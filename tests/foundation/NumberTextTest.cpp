@@ -18,15 +18,15 @@ TEST(NumberTextTest, CustomRoundsTheShownDigitsHalfAwayFromZero) {
     };
     const Case cases[] = {
         {12.345, 15, 2, "", "12.35"},
-        {2.675, 15, 2, "", "2.68"},          // binary 2.67499999... is first shown as 2.67500000...
-        {2.675, 17, 2, "", "2.67"},          // with every digit the binary value shows through
-        {9.995, 15, 2, "", "10"},            // the carry runs into the whole part; zeros are optional
+        {2.675, 15, 2, "", "2.68"},  // binary 2.67499999... is first shown as 2.67500000...
+        {2.675, 17, 2, "", "2.67"},  // with every digit the binary value shows through
+        {9.995, 15, 2, "", "10"},    // the carry runs into the whole part; zeros are optional
         {99.96, 15, 1, "", "100"},
         {0.5, 7, 0, "", "1"},
         {2.5, 7, 0, "", "3"},
         {-2.5, 7, 0, "", "-3"},
         {0.4, 7, 0, "", "0"},
-        {-0.4, 7, 0, "", "0"},               // nothing left to be negative
+        {-0.4, 7, 0, "", "0"},  // nothing left to be negative
         {0.0, 7, 0, ",", "0"},
         {1234.5, 7, 0, ",", "1,235"},
         {1234567.0, 7, 0, ",", "1,234,567"},
@@ -88,12 +88,9 @@ TEST(NumberTextTest, WriteGroupsTheWholePartAndKeepsRequiredDecimals) {
         const char* expected;
     };
     const Case cases[] = {
-        {{false, "1234567", ""}, ".", 0, "1.234.567"},
-        {{false, "123", ""}, ",", 0, "123"},
-        {{false, "1234", "500"}, ",", 0, "1,234.5"},
-        {{false, "1234", "500"}, ",", 2, "1,234.50"},
-        {{true, "1000", ""}, "", 0, "-1000"},
-        {{true, "0", "000"}, ",", 0, "0"},
+        {{false, "1234567", ""}, ".", 0, "1.234.567"}, {{false, "123", ""}, ",", 0, "123"},
+        {{false, "1234", "500"}, ",", 0, "1,234.5"},   {{false, "1234", "500"}, ",", 2, "1,234.50"},
+        {{true, "1000", ""}, "", 0, "-1000"},          {{true, "0", "000"}, ",", 0, "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(NumberText::Write(c.number, c.group, ".", c.minDecimals), c.expected);
 }

@@ -63,9 +63,14 @@ TEST_F(PrefsCommandTest, EachTypeIsWrittenInItsStoredForm) {
         std::string type, given, printed;
     };
     const Case cases[] = {
-        {"int", "-7", "-7"},          {"int", " +42 ", "42"},      {"long", "9223372036854775807", "9223372036854775807"},
-        {"float", "0.10", "0.1"},     {"float", "1e-5", "1E-05"},  {"bool", " true ", "True"},
-        {"bool", "FALSE", "False"},   {"string", "a b=c", "a b=c"},
+        {"int", "-7", "-7"},
+        {"int", " +42 ", "42"},
+        {"long", "9223372036854775807", "9223372036854775807"},
+        {"float", "0.10", "0.1"},
+        {"float", "1e-5", "1E-05"},
+        {"bool", " true ", "True"},
+        {"bool", "FALSE", "False"},
+        {"string", "a b=c", "a b=c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type + " " + c.given);
@@ -89,7 +94,8 @@ TEST_F(PrefsCommandTest, MistakesGiveOneLineErrorsAndExitCodes) {
         {{"delete", "nothing"}, 1, "ironkeep: no entry for key 'nothing'\n"},
         {{"set", "x", "abc", "--type", "int"}, 2, "ironkeep: 'abc' is not an int\n"},
         {{"set", "x", "yes", "--type", "bool"}, 2, "ironkeep: 'yes' is not a bool\n"},
-        {{"get", "lang", "--type", "float"}, 1,
+        {{"get", "lang", "--type", "float"},
+         1,
          "ironkeep: the value under 'lang' is not a float: 'de' (the game reads its default)\n"},
         {{"decrypt", "hello"}, 1, "ironkeep: the text does not decipher under the configured pass phrase\n"},
     };
@@ -132,12 +138,16 @@ TEST_F(PrefsCommandTest, DumpDeciphersSortsAndMarksWhatDoesNotDecipher) {
 }
 
 TEST_F(PrefsCommandTest, EncryptAndDecryptAreEachOthersInverse) {
-    Outcome stored = RunIronkeep({"prefs", "encrypt", "Gr\xC3\xBC\xC3\x9F" "e"});
+    Outcome stored = RunIronkeep({"prefs", "encrypt",
+                                  "Gr\xC3\xBC\xC3\x9F"
+                                  "e"});
     ASSERT_EQ(stored.exitCode, 0) << stored.err;
     ASSERT_EQ(stored.out.size(), 33u);  // 32 characters and the line break
     Outcome plain = RunIronkeep({"prefs", "decrypt", stored.out.substr(0, 32)});
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
-    EXPECT_EQ(plain.out, "Gr\xC3\xBC\xC3\x9F" "e\n");
+    EXPECT_EQ(plain.out,
+              "Gr\xC3\xBC\xC3\x9F"
+              "e\n");
 }
 
 TEST_F(PrefsCommandTest, TheEnvironmentVariableNamesTheFolderWhenNoFlagDoes) {

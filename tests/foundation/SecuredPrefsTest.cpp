@@ -42,7 +42,9 @@ constexpr Reference kReferences[] = {
     {"CurrentMoney", "UGFsZVdpbmRPdmVyU2VhGl6uCxVD4QjcD7R7OwxxMQ=="},
     {"123456789012345", "UGFsZVdpbmRPdmVyU2VhSExf8cv5zGIZEDHRR358MA=="},
     {"1234567890123456", "UGFsZVdpbmRPdmVyU2VhSExf8cv5zGJsgiBxFe3o11zY+qUbvfIV"},
-    {"Gr\xC3\xBC\xC3\x9F" "e", "UGFsZVdpbmRPdmVyU2Vh2se3NFLFp1I="},
+    {"Gr\xC3\xBC\xC3\x9F"
+     "e",
+     "UGFsZVdpbmRPdmVyU2Vh2se3NFLFp1I="},
 };
 
 // printf %s PaleWindOverSea | base64
@@ -185,8 +187,12 @@ TEST_F(SecuredPrefsTest, TypedValuesComeBackAsWritten) {
         SecuredPrefs::SetLong("l", value);
         EXPECT_EQ(SecuredPrefs::GetLong("l"), value);
     }
-    SecuredPrefs::SetString("s", "Gr\xC3\xBC\xC3\x9F" "e =;\n");
-    EXPECT_EQ(SecuredPrefs::GetString("s"), "Gr\xC3\xBC\xC3\x9F" "e =;\n");
+    SecuredPrefs::SetString("s",
+                            "Gr\xC3\xBC\xC3\x9F"
+                            "e =;\n");
+    EXPECT_EQ(SecuredPrefs::GetString("s"),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e =;\n");
     SecuredPrefs::SetBool("b", false);
     EXPECT_FALSE(SecuredPrefs::GetBool("b", true));
     EXPECT_EQ(SecuredPrefs::GetString("b"), "False");
@@ -240,9 +246,9 @@ TEST_F(SecuredPrefsTest, IntegersAreReadWithBlanksAndSignsButNothingElse) {
         std::string_view text;
         int32_t expected;
     };
-    const Case cases[] = {{" 42 ", 42},         {"+5", 5},      {"-2147483648", INT_MIN}, {"2147483648", -1},
-                          {"0x10", -1},         {"4.0", -1},    {"", -1},                 {"1 2", -1},
-                          {"\t\n17\r", 17},     {"- 3", -1}};
+    const Case cases[] = {
+        {" 42 ", 42}, {"+5", 5},   {"-2147483648", INT_MIN}, {"2147483648", -1}, {"0x10", -1}, {"4.0", -1},
+        {"", -1},     {"1 2", -1}, {"\t\n17\r", 17},         {"- 3", -1}};
     for (const Case& c : cases) {
         SecuredPrefs::SetString("n", c.text);
         EXPECT_EQ(SecuredPrefs::GetInt("n", -1), c.expected) << "[" << c.text << "]";
@@ -262,10 +268,10 @@ TEST_F(SecuredPrefsTest, BooleansAreReadInAnyLetterCaseWithBlanksAround) {
         bool isBoolean;
     };
     const Case cases[] = {
-        {"true", true, true},        {"TRUE", true, true},          {" True ", true, true},
-        {"\tfalse\n", false, true},  {"FaLsE", false, true},        {"\xC2\xA0true\xE3\x80\x80", true, true},
-        {"yes", false, false},       {"1", false, false},           {"", false, false},
-        {"tru e", false, false},     {"True.", false, false},
+        {"true", true, true},       {"TRUE", true, true},    {" True ", true, true},
+        {"\tfalse\n", false, true}, {"FaLsE", false, true},  {"\xC2\xA0true\xE3\x80\x80", true, true},
+        {"yes", false, false},      {"1", false, false},     {"", false, false},
+        {"tru e", false, false},    {"True.", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -324,8 +330,7 @@ TEST_F(SecuredPrefsTest, WithUseSecureOffKeysAndValuesAreStoredInTheClear) {
     EXPECT_EQ(entries[1], (std::pair<std::string, std::string>{"lang", "en"}));
     EXPECT_EQ(SecuredPrefs::GetInt("LevelIndex"), 3);
     EXPECT_EQ(SecuredPrefs::Encrypt("x", kPassword), "x");
-    EXPECT_EQ(SecuredPrefs::Decrypt("UGFsZVdpbmRPdmVyU2Vh4za99WjcJRQ=", kPassword),
-              "UGFsZVdpbmRPdmVyU2Vh4za99WjcJRQ=");
+    EXPECT_EQ(SecuredPrefs::Decrypt("UGFsZVdpbmRPdmVyU2Vh4za99WjcJRQ=", kPassword), "UGFsZVdpbmRPdmVyU2Vh4za99WjcJRQ=");
 }
 
 TEST_F(SecuredPrefsTest, DeleteKeyAndDeleteAllRemoveEntries) {

@@ -22,7 +22,7 @@ namespace ik::test {
 namespace {
 
 class SoundEffectsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/ironkeep-sound-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -63,7 +63,7 @@ class SoundEffectsTest : public ::testing::Test {
     RecordingAudioOutput* output = nullptr;
     std::unique_ptr<Scene> scene;
 
-  private:
+private:
     std::filesystem::path _folder;
     std::shared_ptr<PlayerPrefs> _previousPrefs;
     std::unique_ptr<AudioOutput> _previousOutput;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "characters/Player.h"
+#include "combat/Tower.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "foundation/GlobalData.h"
@@ -13,7 +14,6 @@
 #include "production/Money.h"
 #include "production/ProductCarrier.h"
 #include "production/Stair.h"
-#include "combat/Tower.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace ik::test {
@@ -69,7 +69,8 @@ TEST_F(GameManagerTest, EveryChangeSavesBothCountersEncipheredAndTheHudShowsItAt
     }
     // The store holds the counters under enciphered keys only.
     EXPECT_FALSE(PlayerPrefs::Default().HasKey("CurrentMoney"));
-    EXPECT_TRUE(PlayerPrefs::Default().HasKey(SecuredPrefs::Encrypt("CurrentMoney", GlobalData::Get().securePrefPassword)));
+    EXPECT_TRUE(
+        PlayerPrefs::Default().HasKey(SecuredPrefs::Encrypt("CurrentMoney", GlobalData::Get().securePrefPassword)));
 }
 
 TEST_F(GameManagerTest, SavedCountersComeBackAtTheNextStart) {
@@ -112,14 +113,18 @@ TEST_F(GameManagerTest, CountersStayInRangeWhateverWasSavedOrAsked) {
         int32_t counter;  // both counters afterwards
     };
     const Case cases[] = {
-        {"a credit at the top saturates", "2147483647", [](GameManager& g) { g.IncreaseMoney(1), g.IncreaseIron(1); }, kTop},
-        {"a large credit saturates", "2147483000", [](GameManager& g) { g.IncreaseMoney(kTop), g.IncreaseIron(kTop); }, kTop},
+        {"a credit at the top saturates", "2147483647", [](GameManager& g) { g.IncreaseMoney(1), g.IncreaseIron(1); },
+         kTop},
+        {"a large credit saturates", "2147483000", [](GameManager& g) { g.IncreaseMoney(kTop), g.IncreaseIron(kTop); },
+         kTop},
         {"a saved negative counter loads as 0", "-50", [](GameManager&) {}, 0},
         {"a saved counter beyond 32 bits loads as the top", "99999999999", [](GameManager&) {}, kTop},
         {"a negative request takes and gives nothing", "40",
          [](GameManager& g) { g.RequestMoney(-10), g.RequestIron(-10); }, 40},
         {"spending past the bottom saturates", "0",
-         [](GameManager& g) { g.PurchaseMoney(kTop), g.PurchaseMoney(kTop), g.PurchaseIron(kTop), g.PurchaseIron(kTop); },
+         [](GameManager& g) {
+             g.PurchaseMoney(kTop), g.PurchaseMoney(kTop), g.PurchaseIron(kTop), g.PurchaseIron(kTop);
+         },
          std::numeric_limits<int32_t>::min()},
     };
     for (const Case& c : cases) {
@@ -312,9 +317,10 @@ TEST_F(GameManagerTest, PurchaseRecordsAreCompactJsonAndReadBackWithinTheirPrice
         bool isUnlocked;
     };
     // Read against a price of 100: `paid` within 0 .. the price, and a record marked complete paid in full.
-    for (Case c : {Case{R"({"paid":60,"isUnlocked":true})", 100, true}, Case{R"({"paid":60,"isUnlocked":false})", 60, false},
-                   Case{R"({"paid":-7,"isUnlocked":false})", 0, false}, Case{R"({"paid":250,"isUnlocked":false})", 100, false},
-                   Case{R"({"paid":100})", 100, false}}) {
+    for (Case c :
+         {Case{R"({"paid":60,"isUnlocked":true})", 100, true}, Case{R"({"paid":60,"isUnlocked":false})", 60, false},
+          Case{R"({"paid":-7,"isUnlocked":false})", 0, false}, Case{R"({"paid":250,"isUnlocked":false})", 100, false},
+          Case{R"({"paid":100})", 100, false}}) {
         GameManager::Purchase read;
         ASSERT_TRUE(GameManager::Purchase::FromJson(c.text, read, 100)) << c.text;
         EXPECT_EQ(read.paid, c.paid) << c.text;

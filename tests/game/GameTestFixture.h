@@ -133,9 +133,13 @@ protected:
     /// and above the start point, and the HUD with the joystick.
     json LevelJson(const LevelOptions& o) {
         // Templates are cached by path: every level gets its own file.
-        const std::string hero = WriteFile("hero" + std::to_string(++_levels) + ".template.json", HeroTemplate(o.player));
-        json game = {{"type", "GameManager"}, {"_playerPrefab", hero}, {"canStartPlayer", o.canStartPlayer},
-                     {"_moneyPerProduct", 5}, {"_ironPerProduct", 1}};
+        const std::string hero =
+            WriteFile("hero" + std::to_string(++_levels) + ".template.json", HeroTemplate(o.player));
+        json game = {{"type", "GameManager"},
+                     {"_playerPrefab", hero},
+                     {"canStartPlayer", o.canStartPlayer},
+                     {"_moneyPerProduct", 5},
+                     {"_ironPerProduct", 1}};
         for (auto it = o.gameManager.begin(); it != o.gameManager.end(); ++it) game[it.key()] = it.value();
         json managers = json::array();
         managers.push_back(game);
@@ -157,7 +161,8 @@ protected:
         level["children"][0]["children"][0]["rotation"] = {0.0f, o.startYaw, 0.0f};
         for (int i = 0; i < o.playerUpgradeAreas; ++i) {
             const std::string name = "Upgrade" + std::to_string(i);
-            level["children"].push_back({{"name", name}, {"id", name}, {"components", json::array({{{"type", "InteractionArea"}}})}});
+            level["children"].push_back(
+                {{"name", name}, {"id", name}, {"components", json::array({{{"type", "InteractionArea"}}})}});
             level["components"][0]["_playerUpgrades"].push_back("#" + name);
         }
 

@@ -63,7 +63,8 @@ TEST_F(InputCameraTest, TheCameraCoversItsShareOfTheGapEachFrameAndNeverOvershoo
         float dt;
         float share;  // of the gap covered in one frame
     };
-    for (Case c : {Case{6.0f, 0.05f, 0.3f}, Case{5.0f, 0.1f, 0.5f}, Case{100.0f, kFrame, 1.0f}, Case{30.0f, 0.05f, 1.0f}}) {
+    for (Case c :
+         {Case{6.0f, 0.05f, 0.3f}, Case{5.0f, 0.1f, 0.5f}, Case{100.0f, kFrame, 1.0f}, Case{30.0f, 0.05f, 1.0f}}) {
         SCOPED_TRACE(testing::Message() << "follow speed " << c.followSpeed << ", frame " << c.dt);
         LevelOptions o;
         o.followSpeed = c.followSpeed;

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/input/Input.h"
 #include "engine/graphics/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/input/OnScreenJoystick.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/InputRecorder.h"
@@ -114,9 +114,7 @@ TEST_F(InputScriptTest, TheJoystickReadsTheScriptedAxesBackFromTheSecondFrameOn)
 {"t": 0.15, "axes": [0, 0]})");
     // Frames of 0.025 s: game times 0.025, 0.05, 0.075, 0.1, 0.125. The finger goes down in the first
     // frame; the fourth stick lies inside the joystick's dead zone.
-    const struct {
-        Vector2 expected;
-    } frames[] = {{{0, 0}}, {{0.6f, 0.8f}}, {{-1, 0}}, {{0, 0}}, {{0, 0}}};
+    const struct { Vector2 expected; } frames[] = {{{0, 0}}, {{0.6f, 0.8f}}, {{-1, 0}}, {{0, 0}}, {{0, 0}}};
     for (std::size_t i = 0; i < std::size(frames); ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i + 1);
         script.Feed(*_scene, 0.025f);

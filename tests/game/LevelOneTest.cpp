@@ -8,14 +8,14 @@
 #include "engine/graphics/Camera.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/scene/SceneDump.h"
-#include "foundation/SoundEffects.h"
 #include "engine/ui/Text.h"
-#include "production/ProductCarrier.h"
+#include "foundation/SoundEffects.h"
 #include "game/CameraManager.h"
 #include "game/GameManager.h"
 #include "game/InputManager.h"
 #include "game/InputScript.h"
 #include "game/Level.h"
+#include "production/ProductCarrier.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace ik::test {
@@ -61,7 +61,8 @@ TEST_F(LevelOneTest, TheHeroStartsOnTheStartTowerWithTheCameraBehindAndAbove) {
 
 TEST_F(LevelOneTest, TwoSecondsOfFullStickForwardCarryTheHeroAboutTopSpeedTimesTwo) {
     Play(R"({"t": 0, "axes": [0, 1]}
-{"t": 2, "axes": [0, 0]})", 3.0f);
+{"t": 2, "axes": [0, 0]})",
+         3.0f);
     Player& hero = *GameManager::instance->player();
     const Vector3 start = Get<Level>("Level").currentTower->GetPlayerStart()->position();
     const Vector3 moved = hero.transform().position() - start;
@@ -71,7 +72,8 @@ TEST_F(LevelOneTest, TwoSecondsOfFullStickForwardCarryTheHeroAboutTopSpeedTimesT
     EXPECT_NEAR(moved.y, 0.0f, 0.2f) << "on the tower top";
     EXPECT_EQ(hero.movementState(), Character::PlayerStates::Idle) << "released for the last second";
     Transform& view = Camera::main()->transform();
-    EXPECT_LT(Distance(view.position(), hero.transform().position() + Get<CameraManager>("Managers").startOffset()), 0.1f)
+    EXPECT_LT(Distance(view.position(), hero.transform().position() + Get<CameraManager>("Managers").startOffset()),
+              0.1f)
         << "the camera has caught up";
 }
 
@@ -94,9 +96,9 @@ TEST_F(LevelOneTest, TheHeroStopsAtSolidWorkPlacesInsteadOfWalkingThroughThem) {
             script->Feed(*_scene, kFrame);
             _scene->Step(kFrame);
             // The hero's centre in the obstacle's own space: never inside its footprint.
-            const Vector3 p = obstacle.transform().InverseTransformPoint(
-                                  GameManager::instance->player()->transform().position()) -
-                              obstacle.center();
+            const Vector3 p =
+                obstacle.transform().InverseTransformPoint(GameManager::instance->player()->transform().position()) -
+                obstacle.center();
             const float outside = std::max(std::abs(p.x) - half.x, std::abs(p.z) - half.z);
             ASSERT_GT(outside, 0.0f) << c.place << " walked into at frame " << frame;
             closest = std::min(closest, outside);
@@ -117,7 +119,8 @@ TEST_F(LevelOneTest, TheProductionChainIsHeardAndCountedWhereEachActionHappens) 
 {"t": 13.3, "axes": [0.58, -0.81]}
 {"t": 14.25, "axes": [0, 0]}
 {"t": 15.6, "axes": [-0.82, -0.57]}
-{"t": 20.4, "axes": [0, 0]})", 21.0f);
+{"t": 20.4, "axes": [0, 0]})",
+         21.0f);
     const SoundEffects* sounds = SoundEffects::Instance();
     ASSERT_NE(sounds, nullptr) << "the managers carry the effects";
     const int lumps = sounds->requests(SoundEffect::DigHit);
@@ -131,8 +134,9 @@ TEST_F(LevelOneTest, TheProductionChainIsHeardAndCountedWhereEachActionHappens) 
     // counts bullets), lumps on the cart.
     const ProductCarrier& gunTray = Get<ProductCarrier>("Level/GunTray");
     ASSERT_GT(gunTray.GetCurrentStock(), 0);
-    EXPECT_EQ(Get<Text>("Level/GunTray/Count/Text").text(),
-              "AMMO " + std::to_string((gunTray.GetCurrentStock() + 3) / 4) + "/" + std::to_string(gunTray.GetMaxStock()));
+    EXPECT_EQ(
+        Get<Text>("Level/GunTray/Count/Text").text(),
+        "AMMO " + std::to_string((gunTray.GetCurrentStock() + 3) / 4) + "/" + std::to_string(gunTray.GetMaxStock()));
     const ProductCarrier& cart = Get<ProductCarrier>("Level/OreCartHome/Cart");
     EXPECT_EQ(Get<Text>("Level/OreCartHome/Cart/Count/Text").text(),
               "ORE " + std::to_string(cart.GetCurrentStock()) + "/" + std::to_string(cart.GetMaxStock()));

@@ -47,9 +47,12 @@ TEST_F(PhaseManagerTest, APhaseRowWithNoDelayOrACountOutOfRangeIsRefusedAtLoad) 
         const char* says;
     };
     const Case cases[] = {
-        {R"({"leftEnemyCount": 1, "rightEnemyCount": 1, "delay": 0})", "phases[0].delay': expected a number of at least 0.1,"},
-        {R"({"leftEnemyCount": -1, "rightEnemyCount": 1, "delay": 2})", "phases[0].leftEnemyCount': expected a number from 0 to 50"},
-        {R"({"leftEnemyCount": 1, "rightEnemyCount": 500, "delay": 2})", "phases[0].rightEnemyCount': expected a number from 0 to 50"},
+        {R"({"leftEnemyCount": 1, "rightEnemyCount": 1, "delay": 0})",
+         "phases[0].delay': expected a number of at least 0.1,"},
+        {R"({"leftEnemyCount": -1, "rightEnemyCount": 1, "delay": 2})",
+         "phases[0].leftEnemyCount': expected a number from 0 to 50"},
+        {R"({"leftEnemyCount": 1, "rightEnemyCount": 500, "delay": 2})",
+         "phases[0].rightEnemyCount': expected a number from 0 to 50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);

@@ -27,8 +27,8 @@ protected:
     /// `lastStepEntry` adds a tenth entry, for the last step.
     TutorialManager& StartLevel(json gameManager = json::object(), bool lastStepEntry = false) {
         json steps = json::array();
-        for (const char* target : {"#spot", "#spot", "#ore", "#cartTarget", "#machine", "#bullets", "#gunTray",
-                                   "#gun", "#UpgradeArea"}) {
+        for (const char* target :
+             {"#spot", "#spot", "#ore", "#cartTarget", "#machine", "#bullets", "#gunTray", "#gun", "#UpgradeArea"}) {
             steps.push_back({{"target", target}});
         }
         if (lastStepEntry) steps.push_back(json::object());
@@ -51,16 +51,20 @@ protected:
         for (auto [name, type, x] : {std::tuple{"Station", "AddHelper", 6}, std::tuple{"Area", "InteractionArea", 3},
                                      std::tuple{"UpgradeArea", "InteractionArea", -3}}) {
             const std::string id = std::string(name);
-            objects.push_back({{"name", name}, {"id", id}, {"position", {x, 0, 0}},
-                               {"components", {{{"type", type}, {"_model", "#" + id + "Model"}, {"_collider", "#" + id}},
-                                               {{"type", "BoxCollider"}, {"isTrigger", true}}}},
+            objects.push_back({{"name", name},
+                               {"id", id},
+                               {"position", {x, 0, 0}},
+                               {"components",
+                                {{{"type", type}, {"_model", "#" + id + "Model"}, {"_collider", "#" + id}},
+                                 {{"type", "BoxCollider"}, {"isTrigger", true}}}},
                                {"children", {{{"name", "Model"}, {"id", id + "Model"}}}}});
         }
         json bullets = Carrier("Bullets", 6, 6, {8, 0, 2}, {{"_saveIndex", 1}});
         bullets["id"] = "bullets";
         json gunTray = Carrier("GunTray", 4, 2, {0, 0, -8}, {{"_saveIndex", 2}, {"_isDelivery", true}});
         gunTray["id"] = "gunTray";
-        json cart = Carrier("Cart", 9, 6, {-4, 0, 6}, {{"_saveIndex", 0}, {"_upgrades", {6, 9}}, {"_upgradePrices", {0, 60}}});
+        json cart =
+            Carrier("Cart", 9, 6, {-4, 0, 6}, {{"_saveIndex", 0}, {"_upgrades", {6, 9}}, {"_upgradePrices", {0, 60}}});
         cart["id"] = "cart";
         cart["tag"] = "Cart";
         objects.push_back(bullets);

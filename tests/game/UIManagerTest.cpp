@@ -20,13 +20,16 @@ protected:
     /// One panel's five elements under "HUD/<Group>Pop".
     static json Panel(const std::string& group) {
         const std::string g = group;
-        return {{"name", g + "Pop"}, {"id", g + "Pop"}, {"active", false},
-                {"children", json::array({
-                    {{"name", "Button"}, {"id", g + "Button"}, {"components", json::array({{{"type", "Image"}}})}},
-                    {{"name", "Price"}, {"id", g + "Price"}, {"components", json::array({{{"type", "Text"}}})}},
-                    {{"name", "Level"}, {"id", g + "Level"}, {"components", json::array({{{"type", "Text"}}})}},
-                    {{"name", "Arrow"}, {"id", g + "Arrow"}},
-                    {{"name", "Next"}, {"id", g + "Next"}, {"components", json::array({{{"type", "Text"}}})}}})}};
+        return {{"name", g + "Pop"},
+                {"id", g + "Pop"},
+                {"active", false},
+                {"children",
+                 json::array(
+                     {{{"name", "Button"}, {"id", g + "Button"}, {"components", json::array({{{"type", "Image"}}})}},
+                      {{"name", "Price"}, {"id", g + "Price"}, {"components", json::array({{{"type", "Text"}}})}},
+                      {{"name", "Level"}, {"id", g + "Level"}, {"components", json::array({{{"type", "Text"}}})}},
+                      {{"name", "Arrow"}, {"id", g + "Arrow"}},
+                      {{"name", "Next"}, {"id", g + "Next"}, {"components", json::array({{{"type", "Text"}}})}}})}};
     }
 
     /// The standard level with a HUD wired in full, a cart with the given prices (capacities 4 per level) and its
@@ -38,9 +41,10 @@ protected:
         o.player = {{"_stackUpgrades", capacities}, {"_stackUpgradePrices", heroPrices}};
         o.playerUpgradeAreas = heroAreas;
         json level = LevelJson(o);
-        json ui = {{"type", "UIManager"}, {"_home", "#home"}, {"_joystick", "#joystick"}, {"_fail", "#fail"},
-                   {"_counterText", "#counter"}, {"_circleFill", "#circle"}, {"_moneyText", "#money"},
-                   {"_ironText", "#iron"}, {"_buttonOnImage", _on}, {"_buttonOffImage", _off}};
+        json ui = {{"type", "UIManager"},    {"_home", "#home"},           {"_joystick", "#joystick"},
+                   {"_fail", "#fail"},       {"_counterText", "#counter"}, {"_circleFill", "#circle"},
+                   {"_moneyText", "#money"}, {"_ironText", "#iron"},       {"_buttonOnImage", _on},
+                   {"_buttonOffImage", _off}};
         json hud = json::parse(R"({"name": "HUD", "components": [{"type": "Canvas"}], "children": [
             {"name": "Home", "id": "home", "active": false},
             {"name": "Joystick", "id": "joystick", "components": [{"type": "OnScreenJoystick"}]},
@@ -69,11 +73,13 @@ protected:
         json capacity = json::array();
         for (std::size_t i = 0; i < cartPrices.size(); ++i) capacity.push_back(4);
         level["objects"].push_back({{"name", "Cart"},
-                                    {"components", json::array({{{"type", "ProductCarrier"}, {"carrierType", "ironCart"},
-                                                                 {"_upgrades", capacity}, {"_upgradePrices", cartPrices},
+                                    {"components", json::array({{{"type", "ProductCarrier"},
+                                                                 {"carrierType", "ironCart"},
+                                                                 {"_upgrades", capacity},
+                                                                 {"_upgradePrices", cartPrices},
                                                                  {"_upgradeArea", "#cartArea"}}})}});
-        level["objects"].push_back({{"name", "CartArea"}, {"id", "cartArea"},
-                                    {"components", json::array({{{"type", "InteractionArea"}}})}});
+        level["objects"].push_back(
+            {{"name", "CartArea"}, {"id", "cartArea"}, {"components", json::array({{{"type", "InteractionArea"}}})}});
         Load(level);
         Step(2);
     }

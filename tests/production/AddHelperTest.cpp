@@ -25,8 +25,9 @@ protected:
     void StationLevel(const Setup& s) {
         SecuredPrefs::SetInt("CurrentMoney", s.money);
         if (s.saved) SecuredPrefs::SetString("InteractionArea0", s.saved);
-        const std::string coin = WriteFile("coin.template.json", {{"name", "Coin"}, {"tag", "Coin"},
-                                                                  {"components", json::array({{{"type", "Money"}}})}});
+        const std::string coin =
+            WriteFile("coin.template.json",
+                      {{"name", "Coin"}, {"tag", "Coin"}, {"components", json::array({{{"type", "Money"}}})}});
         json station = json::parse(R"({"name": "Station", "id": "station", "position": [6, 0, 0],
             "components": [
               {"type": "AddHelper", "_saveIndex": 0, "_duration": 1, "_fillImageGround": "#ground",
@@ -44,7 +45,8 @@ protected:
         station["components"][0]["_price"] = s.price;
         station["components"][0]["_targetTask"] = s.task;
         station["components"][0]["_helperPrefab"] = HelperTemplate();
-        json home = json::parse(R"({"name": "HelperHome", "id": "home", "position": [3, 0, 5], "rotation": [0, 90, 0]})");
+        json home =
+            json::parse(R"({"name": "HelperHome", "id": "home", "position": [3, 0, 5], "rotation": [0, 90, 0]})");
         json gun = json::parse(R"({"name": "Gun", "id": "gun", "position": [-5, 0, -5],
             "components": [{"type": "MountedGun", "_usePoint": "#usePoint"}],
             "children": [{"name": "UsePoint", "id": "usePoint", "position": [0, 0, -1], "rotation": [0, 180, 0]}]})");
@@ -147,7 +149,8 @@ TEST_F(AddHelperTest, AGunnerIsCreatedAtTheGunsUsePointAndEveryOtherTaskAtTheSta
         const Transform& helper = Helpers()[0]->transform();
         EXPECT_LT(Distance(helper.position(), spawn.position()), 0.01f);
         EXPECT_EQ(helper.rotation(), spawn.rotation());
-        EXPECT_EQ(Helpers()[0]->GetComponent<Helper>()->startPosition(), _scene->Find("HelperHome")->transform().position())
+        EXPECT_EQ(Helpers()[0]->GetComponent<Helper>()->startPosition(),
+                  _scene->Find("HelperHome")->transform().position())
             << "home is the station's start position for every task";
     }
 }

@@ -183,8 +183,9 @@ TEST_F(HomingTest, MoneyHomesOnTheHeroAndIsCreditedOnArrival) {
         float frame;
         bool creditedInFirstFrame;
     };
-    for (Case c : {Case{"starting within 0.8", 0.5f, kFrame, true}, Case{"starting between 0.8 and 4", 2.0f, kFrame, false},
-                   Case{"a frame long enough to jump onto the target", 10.0f, 0.25f, true}}) {
+    for (Case c :
+         {Case{"starting within 0.8", 0.5f, kFrame, true}, Case{"starting between 0.8 and 4", 2.0f, kFrame, false},
+          Case{"a frame long enough to jump onto the target", 10.0f, 0.25f, true}}) {
         SCOPED_TRACE(c.what);
         SecuredPrefs::DeleteAll();
         Player& hero = OreLevel(2, 2);

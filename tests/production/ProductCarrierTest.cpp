@@ -170,15 +170,21 @@ protected:
         SecuredPrefs::SetInt("Carrier3", level);
         SecuredPrefs::SetInt("Carrier3Product", stock);
         json tray = Carrier("Tray", 4, 4, {3, 0, 0},
-                            {{"_saveIndex", 3}, {"_upgrades", {2, 3, 4}}, {"_upgradePrices", {0, 60, 150}},
-                             {"_productPrefabs", {ProductTemplate("Iron")}}, {"_upgradeArea", "#area"}});
-        Begin(json::array({tray, {{"name", "Area"}, {"id", "area"}, {"components", json::array({{{"type", "InteractionArea"}}})}}}));
+                            {{"_saveIndex", 3},
+                             {"_upgrades", {2, 3, 4}},
+                             {"_upgradePrices", {0, 60, 150}},
+                             {"_productPrefabs", {ProductTemplate("Iron")}},
+                             {"_upgradeArea", "#area"}});
+        Begin(json::array(
+            {tray, {{"name", "Area"}, {"id", "area"}, {"components", json::array({{{"type", "InteractionArea"}}})}}}));
         return Get<ProductCarrier>("Tray");
     }
     /// The same carrier loaded again from whatever the store holds now.
     ProductCarrier& Reloaded() {
         json tray = Carrier("Tray", 4, 4, {3, 0, 0},
-                            {{"_saveIndex", 3}, {"_upgrades", {2, 3, 4}}, {"_upgradePrices", {0, 60, 150}},
+                            {{"_saveIndex", 3},
+                             {"_upgrades", {2, 3, 4}},
+                             {"_upgradePrices", {0, 60, 150}},
                              {"_productPrefabs", {ProductTemplate("Iron")}}});
         Begin(json::array({tray}));
         return Get<ProductCarrier>("Tray");
@@ -201,13 +207,13 @@ TEST_F(CarrierSaveTest, ASavedLevelOutsideTheListOrAStockAboveItsCapacityIsBroug
     struct Case {
         const char* saved;  // level
         int stock;
-        int level;          // index after load
+        int level;  // index after load
         int capacity;
-        int loaded;         // stock after load
+        int loaded;  // stock after load
     };
     // Capacities 2, 3, 4 on four slots.
-    const Case cases[] = {{"7", 0, 2, 4, 0},          {"-1", 1, 0, 2, 1},  {"2147483647", 0, 2, 4, 0},
-                          {"99999999999", 0, 2, 4, 0}, {"0", 4, 0, 2, 2},   {"1", -3, 1, 3, 0}};
+    const Case cases[] = {{"7", 0, 2, 4, 0},           {"-1", 1, 0, 2, 1}, {"2147483647", 0, 2, 4, 0},
+                          {"99999999999", 0, 2, 4, 0}, {"0", 4, 0, 2, 2},  {"1", -3, 1, 3, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.saved << ", stock " << c.stock);
         PlayerPrefs::Default().DeleteAll();
@@ -277,15 +283,20 @@ TEST_F(CartReturnTest, ACartEightUnitsAwayTakesTwoSecondsHomeThenTurnsForAFifthA
 TEST_F(ProductCarrierTest, TheSlotLayoutFillsLayersOfRowsAndTurnsTheGrid) {
     json tray = {{"name", "Tray"},
                  {"position", {1, 2, 3}},
-                 {"components", json::array({{{"type", "ProductCarrier"}, {"_pointParent", "#points"}, {"_row", 2}, {"_col", 3},
-                                              {"_distanceRow", 0.5}, {"_distanceCol", 0.4}, {"_distanceHeight", 0.3}}})},
+                 {"components", json::array({{{"type", "ProductCarrier"},
+                                              {"_pointParent", "#points"},
+                                              {"_row", 2},
+                                              {"_col", 3},
+                                              {"_distanceRow", 0.5},
+                                              {"_distanceCol", 0.4},
+                                              {"_distanceHeight", 0.3}}})},
                  {"children", json::array({{{"name", "Points"}, {"id", "points"}}})}};
     Begin(json::array({tray}));
     ProductCarrier& carrier = Get<ProductCarrier>("Tray");
     carrier.CreateCartPoints(8);
     ASSERT_EQ(carrier.cartPoints().size(), 8u);
     Transform& parent = _scene->Find("Tray/Points")->transform();
-    const Vector3 expected[8] = {{0, 0, 0},      {0.5f, 0, 0},      {1.0f, 0, 0},  {0, 0, -0.4f},
+    const Vector3 expected[8] = {{0, 0, 0},        {0.5f, 0, 0},     {1.0f, 0, 0}, {0, 0, -0.4f},
                                  {0.5f, 0, -0.4f}, {1.0f, 0, -0.4f}, {0, 0.3f, 0}, {0.5f, 0.3f, 0}};
     for (std::size_t i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);

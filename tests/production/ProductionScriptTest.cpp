@@ -1,8 +1,8 @@
 // Level 1 played by the ironkeep executable under the input scripts of scripts/: the production chain from
 // the ore to the gun tray, and a staircase bought with iron.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <stdlib.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -31,8 +31,9 @@ protected:
 
     /// Plays a script for `seconds` on level 1 and returns the report.
     nlohmann::json Play(const std::string& script, double seconds) {
-        Result r = Ironkeep("run --scene levels/level1.scene.json --seconds " + std::to_string(seconds) + " --data-dir " +
-                            _data.string() + " --input " + std::string(IRONKEEP_SCRIPTS) + "/" + script);
+        Result r =
+            Ironkeep("run --scene levels/level1.scene.json --seconds " + std::to_string(seconds) + " --data-dir " +
+                     _data.string() + " --input " + std::string(IRONKEEP_SCRIPTS) + "/" + script);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
         EXPECT_FALSE(report.is_discarded()) << r.out;
@@ -96,7 +97,9 @@ TEST_F(ProductionScriptTest, EnoughIronBuysTheStaircaseAndUnlocksTheTower) {
 TEST_F(ProductionScriptTest, AHiredDiggerAndABoughtCartLevelAreThereAtTheNextStart) {
     for (int step = 0; step < 9; ++step) {
         ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set Tutorial" + std::to_string(step) +
-                           " true --type bool").exitCode, 0);
+                           " true --type bool")
+                      .exitCode,
+                  0);
     }
     ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set CurrentMoney 160 --type int").exitCode, 0);
     // Stand on the digger's station (100), then on the cart's upgrade area, and tap the panel's button (60).
@@ -131,7 +134,8 @@ TEST_F(ProductionScriptTest, IronTheHeroDigsHimselfBuysTheStaircaseThatHeThenCli
     // staircase, then up the built steps onto the top of T1. The staircase shows once the tutorial is over.
     for (int step = 0; step < 9; ++step) {
         ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set Tutorial" + std::to_string(step) +
-                           " true --type bool").exitCode,
+                           " true --type bool")
+                      .exitCode,
                   0);
     }
     const nlohmann::json report = Play("dig_buy_climb.jsonl", 525.0);
@@ -149,7 +153,9 @@ TEST_F(ProductionScriptTest, IronTheHeroDigsHimselfBuysTheStaircaseThatHeThenCli
 TEST_F(ProductionScriptTest, FourHiredHelpersKeepTheGunFedAndKillingWhileTheStickIsLeftAlone) {
     for (int step = 0; step < 9; ++step) {
         ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set Tutorial" + std::to_string(step) +
-                           " true --type bool").exitCode, 0);
+                           " true --type bool")
+                      .exitCode,
+                  0);
     }
     ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set CurrentMoney 750 --type int").exitCode, 0);
     // The hero pays the four stations, then stands beside the gun and is not steered again.
@@ -166,8 +172,8 @@ TEST_F(ProductionScriptTest, FourHiredHelpersKeepTheGunFedAndKillingWhileTheStic
     for (const auto& station : late["stations"]) EXPECT_TRUE(station["hired"].get<bool>()) << late.dump();
     EXPECT_EQ(early["hero"]["position"], late["hero"]["position"]) << "the hero stood still all along";
     EXPECT_GT(earlyKills, 10);
-    EXPECT_GT(lateKills, earlyKills + 10) << "a minute more of the idle loop kills more: " << earlyKills << " then "
-                                          << lateKills;
+    EXPECT_GT(lateKills, earlyKills + 10)
+        << "a minute more of the idle loop kills more: " << earlyKills << " then " << lateKills;
 }
 
 TEST_F(ProductionScriptTest, CarrierTypesAreReportedByNameAndUnknownNumbersRefused) {
@@ -178,15 +184,15 @@ TEST_F(ProductionScriptTest, CarrierTypesAreReportedByNameAndUnknownNumbersRefus
     for (const auto& [written, reported] : cases) {
         const std::filesystem::path scene = _data / "carrier.scene.json";
         nlohmann::json carrier = {{"type", "ProductCarrier"}, {"carrierType", written}};
-        nlohmann::json file = {{"name", "carrier"},
-                               {"objects", {{{"name", "Carrier"}, {"components", {carrier}}}}}};
+        nlohmann::json file = {{"name", "carrier"}, {"objects", {{{"name", "Carrier"}, {"components", {carrier}}}}}};
         std::ofstream(scene) << file.dump();
         const std::string run = "run --scene " + scene.string() + " --seconds 0.1 --data-dir " + _data.string();
         if (reported.is_null()) {
             Result failed = Ironkeep(run);
             EXPECT_EQ(failed.exitCode, 1) << written;
             EXPECT_NE(failed.err.find("object 'Carrier', component 'ProductCarrier', field 'carrierType': expected a "
-                                      "value number 0..2, got the number " + written.dump()),
+                                      "value number 0..2, got the number " +
+                                      written.dump()),
                       std::string::npos)
                 << failed.err;
             continue;

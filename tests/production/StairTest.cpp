@@ -37,8 +37,9 @@ protected:
     Player& StairLevel(const Setup& s) {
         SecuredPrefs::SetInt("CurrentIron", s.iron);
         const std::string built = WriteFile("built.material.json", {{"shader", "Lit"}, {"color", {0.6, 0.5, 0.4, 1}}});
-        const std::string piece = WriteFile("piece.template.json", {{"name", "Piece"}, {"tag", "IronPiece"},
-                                                                   {"components", json::array({{{"type", "Iron"}}})}});
+        const std::string piece =
+            WriteFile("piece.template.json",
+                      {{"name", "Piece"}, {"tag", "IronPiece"}, {"components", json::array({{{"type", "Iron"}}})}});
         json tower = json::parse(R"({"name": "T1", "id": "t1", "position": [40, 0, 0],
             "components": [{"type": "Tower", "_towerId": 1, "heavyMetal": ["#flag", "#wall"]}],
             "children": [{"name": "Flag", "id": "flag", "scale": [2, 2, 2], "active": false},
@@ -48,22 +49,30 @@ protected:
         for (int i = 0; i < s.steps; ++i) {
             const std::string id = "step" + std::to_string(i);
             steps.push_back("#" + id);
-            children.push_back({{"name", "Step" + std::to_string(i)}, {"id", id},
-                                {"position", {0.0f, 0.4f * static_cast<float>(i), 0.6f * static_cast<float>(i)}},
-                                {"components", json::array({{{"type", "StairSingle"}, {"_navMeshObstacle", "#" + id},
-                                                             {"_mesh", "#" + id}},
-                                                            {{"type", "NavMeshObstacle"}},
-                                                            {{"type", "MeshRenderer"}, {"mesh", "Cube"}}})}});
+            children.push_back(
+                {{"name", "Step" + std::to_string(i)},
+                 {"id", id},
+                 {"position", {0.0f, 0.4f * static_cast<float>(i), 0.6f * static_cast<float>(i)}},
+                 {"components",
+                  json::array({{{"type", "StairSingle"}, {"_navMeshObstacle", "#" + id}, {"_mesh", "#" + id}},
+                               {{"type", "NavMeshObstacle"}},
+                               {{"type", "MeshRenderer"}, {"mesh", "Cube"}}})}});
         }
         children.push_back(json::parse(R"({"name": "Canvas", "id": "stairCanvas", "children": [
             {"name": "Price", "id": "stairPrice", "components": [{"type": "Text", "text": "scene"}]},
             {"name": "Fill", "id": "stairFill", "components": [{"type": "Image", "fillAmount": 0}]}]})"));
         json stair = {{"name", "Stairs"},
                       {"position", {10, 0, 0}},
-                      {"components", json::array({{{"type", "Stair"}, {"_saveIndex", 0}, {"_price", s.price},
-                                                   {"stairs", steps}, {"tower", "#t1"}, {"stairMaterial1", built},
-                                                   {"stairMaterial2", built}, {"_canvas", "#stairCanvas"},
-                                                   {"_priceText", "#stairPrice"}, {"_fillImage", "#stairFill"}},
+                      {"components", json::array({{{"type", "Stair"},
+                                                   {"_saveIndex", 0},
+                                                   {"_price", s.price},
+                                                   {"stairs", steps},
+                                                   {"tower", "#t1"},
+                                                   {"stairMaterial1", built},
+                                                   {"stairMaterial2", built},
+                                                   {"_canvas", "#stairCanvas"},
+                                                   {"_priceText", "#stairPrice"},
+                                                   {"_fillImage", "#stairFill"}},
                                                   {{"type", "BoxCollider"}, {"isTrigger", true}}})},
                       {"children", children}};
         LevelOptions o;
@@ -111,8 +120,8 @@ TEST_F(StairTest, APaymentOfThirtyFiveOfAHundredOpensThreeStepsOneTenthApartHalf
         int built;
     };
     float now = 0.0f;
-    for (Moment m : {Moment{0.25f, 0}, Moment{0.55f, 0}, Moment{0.65f, 1}, Moment{0.75f, 2}, Moment{0.85f, 3},
-                     Moment{2.0f, 3}}) {
+    for (Moment m :
+         {Moment{0.25f, 0}, Moment{0.55f, 0}, Moment{0.65f, 1}, Moment{0.75f, 2}, Moment{0.85f, 3}, Moment{2.0f, 3}}) {
         SCOPED_TRACE(m.at);
         Seconds(m.at - now);
         now = m.at;
@@ -125,7 +134,8 @@ TEST_F(StairTest, APaymentOfThirtyFiveOfAHundredOpensThreeStepsOneTenthApartHalf
     }
     EXPECT_EQ(Label(), "65");
     EXPECT_FLOAT_EQ(Ring(), 0.35f);
-    EXPECT_EQ(Stairs().GetLastStair(), _scene->Find("Stairs/Step3") ? &_scene->Find("Stairs/Step3")->transform() : nullptr);
+    EXPECT_EQ(Stairs().GetLastStair(),
+              _scene->Find("Stairs/Step3") ? &_scene->Find("Stairs/Step3")->transform() : nullptr);
     EXPECT_EQ(Saved(), R"({"paid":35,"isUnlocked":false})");
     EXPECT_FALSE(T1().isUnlocked());
     EXPECT_TRUE(CanvasShown());

@@ -15,17 +15,23 @@
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/model/ModelComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
-#include "engine/model/ModelComponents.h"
 
 namespace ik::test {
 
 /// The event names the probes answer to.
-inline constexpr std::array<std::string_view, 9> kProbeEvents{
-    "A", "B", "C", "GunShootNormal", "GunShootDown", "FistAttack", "StartToAttack", "CartRideStarted",
-    "MountedGunStarted"};
+inline constexpr std::array<std::string_view, 9> kProbeEvents{"A",
+                                                              "B",
+                                                              "C",
+                                                              "GunShootNormal",
+                                                              "GunShootDown",
+                                                              "FistAttack",
+                                                              "StartToAttack",
+                                                              "CartRideStarted",
+                                                              "MountedGunStarted"};
 
 /// Notes each animation event it receives, with the frame it came in.
 class EventProbe : public Component {
@@ -119,8 +125,8 @@ protected:
         std::string json = std::string(R"({"parameters": [{"name": "Speed", "type": "Float", "default": 1}],
             "layers": [{"name": "Base", "states": [{"name": "S", )") +
                            (speedParameter ? R"("speedParameter": "Speed", )" : "") + R"("clip": {"length": )" +
-                           std::to_string(length) + R"(, "loop": )" + (loop ? "true" : "false") +
-                           R"(, "events": )" + std::string(events) + "}}]}]}";
+                           std::to_string(length) + R"(, "loop": )" + (loop ? "true" : "false") + R"(, "events": )" +
+                           std::string(events) + "}}]}]}";
         return Controller(json);
     }
 

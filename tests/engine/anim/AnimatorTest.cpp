@@ -127,11 +127,15 @@ TEST_F(AnimatorTest, ClockRunsAtFrameTimeTimesEverySpeed) {
         float expectedPasses;  // of a 1 s clip after 1 s of frames
     };
     const Case cases[] = {
-        {"plain", 1.0f, 1.0f, 1.0f, 1.0f},          {"animator at 2", 2.0f, 1.0f, 1.0f, 2.0f},
-        {"Speed float at 4", 1.0f, 4.0f, 1.0f, 4.0f}, {"both", 0.5f, 4.0f, 1.0f, 2.0f},
-        {"animator frozen", 0.0f, 4.0f, 1.0f, 0.0f},  {"Speed float at 0", 1.0f, 0.0f, 1.0f, 0.0f},
+        {"plain", 1.0f, 1.0f, 1.0f, 1.0f},
+        {"animator at 2", 2.0f, 1.0f, 1.0f, 2.0f},
+        {"Speed float at 4", 1.0f, 4.0f, 1.0f, 4.0f},
+        {"both", 0.5f, 4.0f, 1.0f, 2.0f},
+        {"animator frozen", 0.0f, 4.0f, 1.0f, 0.0f},
+        {"Speed float at 0", 1.0f, 0.0f, 1.0f, 0.0f},
         {"negative speed counts as 0", -1.0f, 1.0f, 1.0f, 0.0f},
-        {"time scale halves it", 1.0f, 1.0f, 0.5f, 0.5f}, {"paused game", 1.0f, 1.0f, 0.0f, 0.0f},
+        {"time scale halves it", 1.0f, 1.0f, 0.5f, 0.5f},
+        {"paused game", 1.0f, 1.0f, 0.0f, 0.0f},
     };
     auto& c = OneState(1.0f, "[]", true, true);
     for (const auto& k : cases) {

@@ -41,10 +41,12 @@ TEST_F(BoneIkTest, BonesAreTheModelsTransformsByNameOrByPath) {
     EXPECT_EQ(animator->GetBoneTransform(HumanBone::Hips), &spine->transform().parent()->gameObject().transform());
     EXPECT_EQ(animator->GetBoneTransform(HumanBone::Head), nullptr);
     auto& head = scene.CreateObject("Head", &chest->transform());
-    EXPECT_EQ(animator->GetBoneTransform(HumanBone::Head), &head.transform()) << "a bone made later is found when asked";
+    EXPECT_EQ(animator->GetBoneTransform(HumanBone::Head), &head.transform())
+        << "a bone made later is found when asked";
     head.transform().SetLocalRotation(Euler(5.0f, 0.0f, 0.0f));
     Step();
-    EXPECT_TRUE(Approximately(head.transform().localRotation(), QuaternionIdentity())) << "and keeps its pose from then";
+    EXPECT_TRUE(Approximately(head.transform().localRotation(), QuaternionIdentity()))
+        << "and keeps its pose from then";
 
     auto& other = scene.CreateObject("Chest2", &spine->transform());
     animator->SetBones({{HumanBone::UpperChest, "Hips/Spine/Chest2"}});

@@ -29,10 +29,28 @@ TEST_F(ControllerTest, NamesHashTheSameWayInEveryRun) {
     // The published XXH32 check value of the empty input with seed 0: a hash that moved would break saved
     // hashes in game code and replays.
     EXPECT_EQ(Animator::StringToHash(""), static_cast<int>(static_cast<std::int32_t>(0x02CC5D05u)));
-    const char* names[] = {"Idle", "Walk", "Run", "Dig", "RideCart", "CharacterTaret", "StairsClimb", "Terrified",
-                           "MountedGunTerrified", "GunShootNormal", "GunShootDown", "GunShootDownIdle",
-                           "WalkWithProduct", "WalkWithProductIdle", "Climb", "StandUp", "FistAttack", "Die", "Fall",
-                           "Shoot", "Push", "Speed"};
+    const char* names[] = {"Idle",
+                           "Walk",
+                           "Run",
+                           "Dig",
+                           "RideCart",
+                           "CharacterTaret",
+                           "StairsClimb",
+                           "Terrified",
+                           "MountedGunTerrified",
+                           "GunShootNormal",
+                           "GunShootDown",
+                           "GunShootDownIdle",
+                           "WalkWithProduct",
+                           "WalkWithProductIdle",
+                           "Climb",
+                           "StandUp",
+                           "FistAttack",
+                           "Die",
+                           "Fall",
+                           "Shoot",
+                           "Push",
+                           "Speed"};
     std::set<int> seen;
     for (const char* n : names) {
         SCOPED_TRACE(n);
@@ -85,7 +103,8 @@ TEST_F(ControllerTest, LoadsLayersStatesTransitionsAndEventsInOrder) {
 }
 
 TEST_F(ControllerTest, BrokenControllersSayWhereAndWhatWasExpected) {
-    const std::string one = R"({"name": "Base", "states": [{"name": "A", "clip": {"length": 1}}, {"name": "B", "clip": {"length": 1}}], )";
+    const std::string one =
+        R"({"name": "Base", "states": [{"name": "A", "clip": {"length": 1}}, {"name": "B", "clip": {"length": 1}}], )";
     struct Case {
         std::string json;
         std::string message;
@@ -98,11 +117,14 @@ TEST_F(ControllerTest, BrokenControllersSayWhereAndWhatWasExpected) {
         {R"({"layers": [{"name": "Base", "states": [{"name": "A", "clip": {"length": 0}}]}]})",
          "layer 'Base', state 'A', clip: 'length': expected a number of seconds above 0, got the number 0"},
         {R"({"layers": [{"name": "Base", "states": [{"name": "A", "clip": {"length": 1e-50}}]}]})",
-         "layer 'Base', state 'A', clip: 'length': expected a number of seconds a float can hold, got the number 1e-50"},
+         "layer 'Base', state 'A', clip: 'length': expected a number of seconds a float can hold, got the number "
+         "1e-50"},
         {R"({"layers": [{"name": "Base", "states": [{"name": "A", "clip": {"length": 1e40}}]}]})",
-         "layer 'Base', state 'A', clip: 'length': expected a number of seconds a float can hold, got the number 1e+40"},
+         "layer 'Base', state 'A', clip: 'length': expected a number of seconds a float can hold, got the number "
+         "1e+40"},
         {R"({"layers": [{"name": "Base", "states": [{"name": "A", "clip": {"length": 1, "events": [{"time": 2, "name": "X"}]}}]}]})",
-         "layer 'Base', state 'A', clip, events[0]: 'time': expected seconds from 0 to the clip's length 1, got the number 2"},
+         "layer 'Base', state 'A', clip, events[0]: 'time': expected seconds from 0 to the clip's length 1, got the "
+         "number 2"},
         {R"({"layers": [{"name": "Base", "states": [{"name": "A", "lenght": 1, "clip": {"length": 1}}]}]})",
          "layer 'Base', state 'A': unknown key 'lenght'; expected one of: name, clip, speed, speedParameter"},
         {R"({"layers": [{"name": "Base", "states": [{"name": "A", "clip": {"length": 1}}, {"name": "A", "clip": {"length": 1}}]}]})",
@@ -115,9 +137,11 @@ TEST_F(ControllerTest, BrokenControllersSayWhereAndWhatWasExpected) {
          "layer 'Base': 'defaultState': no state named 'Z' in this layer"},
         {R"({"parameters": [{"name": "X", "type": "Bool"}], "layers": [)" + one + R"("transitions": []}]})",
          "parameter 'X': 'type': expected \"Trigger\" or \"Float\", got the string \"Bool\""},
-        {R"({"parameters": [{"name": "X", "type": "Trigger"}, {"name": "X", "type": "Float"}], "layers": [)" + one + R"("transitions": []}]})",
+        {R"({"parameters": [{"name": "X", "type": "Trigger"}, {"name": "X", "type": "Float"}], "layers": [)" + one +
+             R"("transitions": []}]})",
          "parameter 'X': a parameter of this name already exists"},
-        {R"({"parameters": [{"name": "X", "type": "Trigger", "default": 1}], "layers": [)" + one + R"("transitions": []}]})",
+        {R"({"parameters": [{"name": "X", "type": "Trigger", "default": 1}], "layers": [)" + one +
+             R"("transitions": []}]})",
          "parameter 'X': 'default' is only for Float parameters"},
         {R"({"parameters": [{"name": "X", "type": "Trigger"}], "layers": [{"name": "Base", "states": [{"name": "A", "speedParameter": "X", "clip": {"length": 1}}]}]})",
          "layer 'Base', state 'A': 'speedParameter': 'X' is a Trigger; expected a Float parameter"},
@@ -154,10 +178,11 @@ TEST_F(ControllerTest, ValidateListsEveryFaultOfAFile) {
     RegisterAnimComponents();
     const std::string path = Data("broken.controller.json");
     LoadResult r = SceneLoader::Validate(path);
-    EXPECT_THAT(r.errors, ::testing::ElementsAre(
-                              path + ": parameters[1]: missing 'name'",
-                              path + ": layer 'Base', state 'Fire', clip: 'loop': expected true or false, got the number 1",
-                              path + ": layer 'Base', transitions[0]: 'from': no state named 'Idel' in this layer"));
+    EXPECT_THAT(r.errors,
+                ::testing::ElementsAre(
+                    path + ": parameters[1]: missing 'name'",
+                    path + ": layer 'Base', state 'Fire', clip: 'loop': expected true or false, got the number 1",
+                    path + ": layer 'Base', transitions[0]: 'from': no state named 'Idel' in this layer"));
 }
 
 TEST_F(ControllerTest, TheShippedControllersValidate) {
@@ -175,9 +200,9 @@ TEST_F(ControllerTest, TheHeroControllerOffersWhatTheCharacterCodeUses) {
     LoadContext ctx;
     auto* hero = Assets::Load<AnimatorController>("controllers/hero.controller.json", ctx);
     ASSERT_NE(hero, nullptr) << (ctx.errors.empty() ? "" : ctx.errors[0]);
-    for (const char* trigger : {"Idle", "Walk", "Run", "Dig", "RideCart", "CharacterTaret", "StairsClimb", "Terrified",
-                                "MountedGunTerrified", "GunShootNormal", "GunShootDown", "GunShootDownIdle",
-                                "WalkWithProduct", "WalkWithProductIdle"}) {
+    for (const char* trigger :
+         {"Idle", "Walk", "Run", "Dig", "RideCart", "CharacterTaret", "StairsClimb", "Terrified", "MountedGunTerrified",
+          "GunShootNormal", "GunShootDown", "GunShootDownIdle", "WalkWithProduct", "WalkWithProductIdle"}) {
         int p = hero->FindParameter(Animator::StringToHash(trigger));
         ASSERT_GE(p, 0) << trigger;
         EXPECT_EQ(hero->parameters()[static_cast<std::size_t>(p)].type, AnimatorController::ParameterType::Trigger);
@@ -207,7 +232,8 @@ TEST_F(ControllerTest, ScenesReferToControllersByPathAndReportBrokenOnes) {
     EXPECT_EQ(animator->GetCurrentStateName(0), "Idle");
     EXPECT_EQ(animator->GetBoneTransform(HumanBone::Spine), &s.Find("Hero/Model/Hips/Torso")->transform())
         << "an explicit path wins over the name";
-    EXPECT_EQ(animator->GetBoneTransform(HumanBone::UpperChest), &s.Find("Hero/Model/Hips/Torso/UpperChest")->transform())
+    EXPECT_EQ(animator->GetBoneTransform(HumanBone::UpperChest),
+              &s.Find("Hero/Model/Hips/Torso/UpperChest")->transform())
         << "a bone without a path is the descendant of its name";
     EXPECT_EQ(animator->GetBoneTransform(HumanBone::Head), nullptr);
 
@@ -215,8 +241,9 @@ TEST_F(ControllerTest, ScenesReferToControllersByPathAndReportBrokenOnes) {
     const std::string path = Data("broken_reference.scene.json");
     LoadResult bad = SceneLoader::LoadScene(path, broken);
     ASSERT_EQ(bad.errors.size(), 1u);
-    EXPECT_THAT(bad.errors[0], ::testing::StartsWith(path + ": object 'Enemy', component 'Animator', field 'controller': "
-                                                            "controllers/absent.controller.json: cannot open file"));
+    EXPECT_THAT(bad.errors[0],
+                ::testing::StartsWith(path + ": object 'Enemy', component 'Animator', field 'controller': "
+                                             "controllers/absent.controller.json: cannot open file"));
     EXPECT_EQ(broken.objectCount(), 0u);
 }
 

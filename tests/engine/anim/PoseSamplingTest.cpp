@@ -26,7 +26,7 @@ float PitchOf(const Transform& t) {
 }
 
 class PoseSamplingTest : public AnimTest {
-  protected:
+protected:
     void SetUp() override {
         AnimTest::SetUp();
         // "Hold0"/"Hold90": the arm held at 0 or 90 degrees; "Swing": 0 to 90 over one second; "Leg30": the leg
@@ -75,15 +75,15 @@ class PoseSamplingTest : public AnimTest {
 };
 
 TEST_F(PoseSamplingTest, ChannelsHoldTheirEndsAndInterpolateBetweenKeys) {
-    const PoseClip::Channel c = Keys("X", PoseClip::Property::Position, {0, 1, 2},
-                                     {Vector4(0), Vector4(2, 0, 0, 0), Vector4(2, 4, 0, 0)});
+    const PoseClip::Channel c =
+        Keys("X", PoseClip::Property::Position, {0, 1, 2}, {Vector4(0), Vector4(2, 0, 0, 0), Vector4(2, 4, 0, 0)});
     struct Case {
         float time;
         Vector4 expected;
     };
-    for (const Case& k : {Case{-1, Vector4(0)}, Case{0, Vector4(0)}, Case{0.5f, Vector4(1, 0, 0, 0)},
-                          Case{1, Vector4(2, 0, 0, 0)}, Case{1.5f, Vector4(2, 2, 0, 0)}, Case{2, Vector4(2, 4, 0, 0)},
-                          Case{9, Vector4(2, 4, 0, 0)}}) {
+    for (const Case& k :
+         {Case{-1, Vector4(0)}, Case{0, Vector4(0)}, Case{0.5f, Vector4(1, 0, 0, 0)}, Case{1, Vector4(2, 0, 0, 0)},
+          Case{1.5f, Vector4(2, 2, 0, 0)}, Case{2, Vector4(2, 4, 0, 0)}, Case{9, Vector4(2, 4, 0, 0)}}) {
         EXPECT_EQ(PoseClip::Sample(c, k.time), k.expected) << "at " << k.time;
     }
     // Rotations go the short way even when the second key is written as its negative.

@@ -156,7 +156,8 @@ TEST_F(AudioTest, GeneratedClipsHaveTheirLengthShapeAndPitch) {
 
     auto t = AudioClip::Tone(1.0f, 440.0f, 0.5f, 44100);
     int crossings = 0;
-    for (std::size_t i = 1; i < t->samples.size(); ++i) crossings += (t->samples[i - 1] < 0.0f) != (t->samples[i] < 0.0f);
+    for (std::size_t i = 1; i < t->samples.size(); ++i)
+        crossings += (t->samples[i - 1] < 0.0f) != (t->samples[i] < 0.0f);
     EXPECT_NEAR(crossings, 880, 2);
     EXPECT_FLOAT_EQ(t->samples.front(), 0.0f) << "ramps keep the ends silent";
 
@@ -200,11 +201,20 @@ TEST_F(AudioTest, WavFilesDecodeToFloatSamples) {
         std::vector<float> samples;
     };
     const Case cases[] = {
-        {"16-bit stereo", 1, 2, 16, {0x00, 0x40, 0x00, 0xC0, 0xFF, 0x7F, 0x00, 0x80}, {0.5f, -0.5f, 32767 / 32768.0f, -1.0f}},
+        {"16-bit stereo",
+         1,
+         2,
+         16,
+         {0x00, 0x40, 0x00, 0xC0, 0xFF, 0x7F, 0x00, 0x80},
+         {0.5f, -0.5f, 32767 / 32768.0f, -1.0f}},
         {"8-bit mono", 1, 1, 8, {128, 192, 0}, {0.0f, 0.5f, -1.0f}},
         {"24-bit mono", 1, 1, 24, {0x00, 0x00, 0x40}, {0.5f}},
         {"float mono", 3, 1, 32, {0x00, 0x00, 0x80, 0x3E}, {0.25f}},
-        {"float out of range", 3, 1, 32, {0x00, 0x00, 0xC0, 0x7F, 0x00, 0x00, 0x80, 0xFF, 0x00, 0x00, 0x00, 0x40},
+        {"float out of range",
+         3,
+         1,
+         32,
+         {0x00, 0x00, 0xC0, 0x7F, 0x00, 0x00, 0x80, 0xFF, 0x00, 0x00, 0x00, 0x40},
          {0.0f, -1.0f, 1.0f}},
     };
     for (const auto& c : cases) {
@@ -244,8 +254,8 @@ TEST_F(AudioTest, SoundAssetsGenerateOrReadTheirClip) {
     const auto wavPath = std::filesystem::temp_directory_path() / "ironkeep_audio_test.wav";
     {
         auto bytes = Wav(1, 1, 8000, 16, {0x00, 0x40, 0x00, 0x40});
-        std::ofstream(wavPath, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(wavPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     struct Case {
         std::string json;
@@ -259,9 +269,12 @@ TEST_F(AudioTest, SoundAssetsGenerateOrReadTheirClip) {
         {R"({"file": ")" + wavPath.generic_string() + R"("})", 2, ""},
         {R"({})", 0, "x.sound.json: needs 'file' (a WAV path) or 'generator'"},
         {R"({"file": "a.wav", "generator": "click"})", 0, "x.sound.json: give either 'file' or 'generator', not both"},
-        {R"({"generator": "whistle"})", 0, "x.sound.json: 'generator': expected \"click\", \"tone\" or \"silence\", got the string \"whistle\""},
-        {R"({"generator": "tone", "volume": 3})", 0, "x.sound.json: 'volume': expected a number from 0 to 1, got the number 3"},
-        {R"({"generator": "tone", "pitch": 3})", 0, "x.sound.json: unknown key 'pitch'; expected one of: file, generator, duration, frequency, volume"},
+        {R"({"generator": "whistle"})", 0,
+         "x.sound.json: 'generator': expected \"click\", \"tone\" or \"silence\", got the string \"whistle\""},
+        {R"({"generator": "tone", "volume": 3})", 0,
+         "x.sound.json: 'volume': expected a number from 0 to 1, got the number 3"},
+        {R"({"generator": "tone", "pitch": 3})", 0,
+         "x.sound.json: unknown key 'pitch'; expected one of: file, generator, duration, frequency, volume"},
         {R"({"file": "sounds/none.wav"})", 0, "x.sound.json: 'file': cannot open"},
     };
     for (const auto& c : cases) {

@@ -168,8 +168,10 @@ TEST_F(ParticleSystemTest, TheSameEffectInTheSamePlaceGivesTheSameParticles) {
     auto& b = make(other);
     ASSERT_EQ(a.particleCount(), b.particleCount());
     for (int i = 0; i < a.particleCount(); ++i) {
-        EXPECT_EQ(a.particles()[static_cast<std::size_t>(i)].position, b.particles()[static_cast<std::size_t>(i)].position);
-        EXPECT_EQ(a.particles()[static_cast<std::size_t>(i)].velocity, b.particles()[static_cast<std::size_t>(i)].velocity);
+        EXPECT_EQ(a.particles()[static_cast<std::size_t>(i)].position,
+                  b.particles()[static_cast<std::size_t>(i)].position);
+        EXPECT_EQ(a.particles()[static_cast<std::size_t>(i)].velocity,
+                  b.particles()[static_cast<std::size_t>(i)].velocity);
     }
     EXPECT_NE(a.particles()[0].velocity, a.particles()[1].velocity) << "directions are random";
     for (const auto& q : a.particles()) EXPECT_LE(Magnitude(q.position), 1.0f + 1e-5f);

@@ -9,7 +9,7 @@ namespace ik::test {
 namespace {
 
 class CameraTest : public GraphicsTest {
-  protected:
+protected:
     Camera& MakeCamera(const Vector3& position, const Vector3& euler, const char* tag = "MainCamera") {
         GameObject& o = scene.CreateObject("Camera");
         o.tag = tag;
@@ -44,8 +44,7 @@ TEST_F(CameraTest, ScreenPointsAndRaysRoundTripForBothProjections) {
         EXPECT_NEAR(Distance(back, c.point), 0.0f, 1e-3f);
         const Ray ray = cam.ScreenPointToRay(screen);
         EXPECT_NEAR(Magnitude(ray.direction), 1.0f, 1e-5f);
-        EXPECT_LT(DistanceToLine(ray.origin, ray.direction, c.point), 1e-3f)
-            << "the ray passes through the point";
+        EXPECT_LT(DistanceToLine(ray.origin, ray.direction, c.point), 1e-3f) << "the ray passes through the point";
         EXPECT_GT(Dot(ray.direction, c.point - ray.origin), 0.0f) << "and runs towards it";
         EXPECT_NEAR(cam.transform().InverseTransformPoint(ray.origin).z, cam.nearClipPlane(), 1e-3f)
             << "rays start on the near plane";
@@ -70,8 +69,7 @@ TEST_F(CameraTest, ViewportEdgesFollowFieldOfViewAspectAndOrthographicSize) {
     EXPECT_NEAR(corner.y, 1.0f, 1e-4f);
 
     cam.SetAspect(2.0f);
-    EXPECT_NEAR(cam.WorldToViewportPoint({8.0f, 0.0f, 3.0f}).x, 1.0f, 1e-4f)
-        << "a fixed aspect replaces the screen's";
+    EXPECT_NEAR(cam.WorldToViewportPoint({8.0f, 0.0f, 3.0f}).x, 1.0f, 1e-4f) << "a fixed aspect replaces the screen's";
 }
 
 TEST_F(CameraTest, ScreenAxesAreLeftHanded) {
@@ -98,8 +96,7 @@ TEST_F(CameraTest, ASetProjectionReplacesTheFieldsUntilReset) {
     EXPECT_TRUE(cam.hasCustomProjection());
     EXPECT_FALSE(cam.orthographic()) << "the fields keep their values";
     EXPECT_NEAR(cam.WorldToViewportPoint(p).x, 0.75f, 1e-4f);
-    EXPECT_NEAR(cam.WorldToViewportPoint({2.0f, 0.0f, 50.0f}).x, 0.75f, 1e-4f)
-        << "orthographic: depth does not shrink";
+    EXPECT_NEAR(cam.WorldToViewportPoint({2.0f, 0.0f, 50.0f}).x, 0.75f, 1e-4f) << "orthographic: depth does not shrink";
     cam.ResetProjectionMatrix();
     EXPECT_NEAR(cam.WorldToViewportPoint(p).x, perspectiveX, 1e-6f);
 }

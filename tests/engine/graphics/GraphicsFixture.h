@@ -15,15 +15,13 @@
 namespace ik::test {
 
 class GraphicsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         RegisterGraphicsComponents();
         Screen::SetSize(800, 600);
     }
     void TearDown() override { Screen::Reset(); }
-    static std::string Data(const std::string& name) {
-        return std::string(IRONKEEP_GRAPHICS_TEST_DATA) + "/" + name;
-    }
+    static std::string Data(const std::string& name) { return std::string(IRONKEEP_GRAPHICS_TEST_DATA) + "/" + name; }
 
     Scene scene{"graphics"};
 };

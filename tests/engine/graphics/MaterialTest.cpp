@@ -5,7 +5,7 @@ namespace ik::test {
 namespace {
 
 class MaterialTest : public GraphicsTest {
-  protected:
+protected:
     void TearDown() override {
         Assets::Clear();
         GraphicsTest::TearDown();

@@ -11,7 +11,7 @@ namespace ik::test {
 namespace {
 
 class MeshRendererTest : public GraphicsTest {
-  protected:
+protected:
     void TearDown() override {
         Assets::Clear();
         GraphicsTest::TearDown();
@@ -89,8 +89,7 @@ TEST_F(MeshRendererTest, WorldBoundsHoldTheTransformedMesh) {
     EXPECT_TRUE(Approximately(b.extents(), {1, 0.5f, 0.5f}));
     r.transform().SetRotation(Euler(0, 90, 0));
     b = r.bounds();
-    EXPECT_TRUE(Approximately(b.extents(), {0.5f, 0.5f, 1.0f}))
-        << "turned a quarter, the long side runs along Z";
+    EXPECT_TRUE(Approximately(b.extents(), {0.5f, 0.5f, 1.0f})) << "turned a quarter, the long side runs along Z";
 }
 
 TEST_F(MeshRendererTest, RenderersListedWhileActiveAndEnabled) {
@@ -123,8 +122,7 @@ TEST_F(MeshRendererTest, SceneFilesGiveShapesMaterialsTintsAndInlineMeshes) {
     EXPECT_EQ(path->sharedMesh()->GetIndices(0), (std::vector<std::uint32_t>{0, 1, 1, 2}));
 
     GameObject& copy = Instantiate(path->gameObject());
-    EXPECT_EQ(copy.GetComponent<MeshRenderer>()->sharedMesh(), path->sharedMesh())
-        << "copies share a code mesh";
+    EXPECT_EQ(copy.GetComponent<MeshRenderer>()->sharedMesh(), path->sharedMesh()) << "copies share a code mesh";
     GameObject& boxCopy = Instantiate(box->gameObject());
     EXPECT_EQ(boxCopy.GetComponent<MeshRenderer>()->sharedMaterial(), box->sharedMaterial());
     EXPECT_EQ(boxCopy.GetComponent<MeshRenderer>()->primitive(), PrimitiveType::Cube);
@@ -133,8 +131,7 @@ TEST_F(MeshRendererTest, SceneFilesGiveShapesMaterialsTintsAndInlineMeshes) {
 TEST_F(MeshRendererTest, ABrokenInlineMeshIsALoadError) {
     LoadResult loaded = SceneLoader::LoadScene(Data("broken_mesh.scene.json"), scene);
     ASSERT_EQ(loaded.errors.size(), 1u);
-    EXPECT_NE(loaded.errors[0].find("object 'Path', component 'MeshRenderer', field 'customMesh'"),
-              std::string::npos)
+    EXPECT_NE(loaded.errors[0].find("object 'Path', component 'MeshRenderer', field 'customMesh'"), std::string::npos)
         << loaded.errors[0];
     EXPECT_NE(loaded.errors[0].find("index beyond its vertices"), std::string::npos) << loaded.errors[0];
     EXPECT_EQ(scene.objectCount(), 0u);

@@ -61,15 +61,12 @@ TEST(MeshTest, PrimitivesHaveTheirSizesAndFaceOutwards) {
     }
     EXPECT_EQ(PrimitiveMesh::Create(PrimitiveType::None), nullptr);
     EXPECT_EQ(PrimitiveMesh::Create(PrimitiveType::Plane)->normals()[0], vec3::up);
-    EXPECT_EQ(PrimitiveMesh::Create(PrimitiveType::Quad)->normals()[0], vec3::back)
-        << "a quad faces the camera";
+    EXPECT_EQ(PrimitiveMesh::Create(PrimitiveType::Quad)->normals()[0], vec3::back) << "a quad faces the camera";
 }
 
 TEST(MeshTest, SharedPrimitivesAreBuiltOnceAndCreatedOnesAreSeparate) {
-    EXPECT_EQ(PrimitiveMesh::Shared(PrimitiveType::Cube).get(),
-              PrimitiveMesh::Shared(PrimitiveType::Cube).get());
-    EXPECT_NE(PrimitiveMesh::Shared(PrimitiveType::Cube).get(),
-              PrimitiveMesh::Shared(PrimitiveType::Sphere).get());
+    EXPECT_EQ(PrimitiveMesh::Shared(PrimitiveType::Cube).get(), PrimitiveMesh::Shared(PrimitiveType::Cube).get());
+    EXPECT_NE(PrimitiveMesh::Shared(PrimitiveType::Cube).get(), PrimitiveMesh::Shared(PrimitiveType::Sphere).get());
     EXPECT_EQ(PrimitiveMesh::Shared(PrimitiveType::None), nullptr);
     auto a = PrimitiveMesh::Create(PrimitiveType::Cube);
     auto b = PrimitiveMesh::Create(PrimitiveType::Cube);

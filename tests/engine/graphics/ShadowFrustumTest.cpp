@@ -38,8 +38,8 @@ TEST(ShadowFrustumTest, CoversTheViewUpToTheShadowDistanceAndTheCastersTowardsTh
     for (const Case& c : cases) {
         const Vector3 eye(3.0f, 40.0f, -30.0f);
         const Quaternion rotation = Euler(c.pitch, 20.0f, 0.0f);
-        const ShadowFrustum s =
-            ShadowFrustum::Fit(kLight, eye, rotation * vec3::forward, c.fov, c.aspect, 0.3f, c.distance, kResolution, 50.0f);
+        const ShadowFrustum s = ShadowFrustum::Fit(kLight, eye, rotation * vec3::forward, c.fov, c.aspect, 0.3f,
+                                                   c.distance, kResolution, 50.0f);
         for (const Vector3& corner : Corners(eye, rotation, c.fov, c.aspect, 0.3f, c.distance)) {
             const Vector3 p = MapPoint(s, corner);
             EXPECT_LE(std::abs(p.x), 1.0f) << c.fov;
@@ -54,9 +54,8 @@ TEST(ShadowFrustumTest, CoversTheViewUpToTheShadowDistanceAndTheCastersTowardsTh
 TEST(ShadowFrustumTest, AMovingCameraShiftsTheMapByWholeTexelsAndKeepsItsSize) {
     const Quaternion rotation = Euler(50.0f, 0.0f, 0.0f);
     const Vector3 fixedPoint(1.234f, 8.0f, 5.678f);
-    const ShadowFrustum first =
-        ShadowFrustum::Fit(kLight, Vector3(0.0f, 30.0f, -20.0f), rotation * vec3::forward, 55.0f, 0.5625f, 0.3f, 60.0f,
-                           kResolution, 50.0f);
+    const ShadowFrustum first = ShadowFrustum::Fit(kLight, Vector3(0.0f, 30.0f, -20.0f), rotation * vec3::forward,
+                                                   55.0f, 0.5625f, 0.3f, 60.0f, kResolution, 50.0f);
     const Vector3 start = MapPoint(first, fixedPoint);
     for (int i = 1; i <= 20; ++i) {
         // Small, uneven steps as a camera that follows the hero takes, and a little turning.

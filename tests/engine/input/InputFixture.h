@@ -9,7 +9,7 @@
 namespace ik::test {
 
 class InputTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Input::Reset();
         Screen::SetSize(1000, 2000);

@@ -10,7 +10,7 @@ namespace {
 // The screen is 1000 x 2000: with the default radius of 0.12 of the shorter side the base is 120 px across
 // half, and with handle range 1 a finger 120 px from the centre gives full deflection.
 class OnScreenJoystickTest : public InputTest {
-  protected:
+protected:
     void SetUp() override {
         InputTest::SetUp();
         stick = &scene.CreateObject("Joystick").AddComponent<OnScreenJoystick>();
@@ -67,8 +67,7 @@ TEST_F(OnScreenJoystickTest, DeflectionsInsideTheDeadZoneReadZero) {
         Vector2 offset;
         bool zero;
     };
-    const Case cases[] = {
-        {{0, 0}, true}, {{10, 10}, true}, {{-23, 0}, true}, {{0, 25}, false}, {{20, -20}, false}};
+    const Case cases[] = {{{0, 0}, true}, {{10, 10}, true}, {{-23, 0}, true}, {{0, 25}, false}, {{20, -20}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset.x << ", " << c.offset.y);
         const int finger = PressAndDrag({400, 400}, Vector2(400, 400) + c.offset);
@@ -105,8 +104,7 @@ TEST_F(OnScreenJoystickTest, TheKeyboardDrivesItWhileNoFingerHoldsIt) {
         {{}, {0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.keys.size() << " keys, expecting " << c.axes.x << ", " << c.axes.y);
+        SCOPED_TRACE(testing::Message() << c.keys.size() << " keys, expecting " << c.axes.x << ", " << c.axes.y);
         Frame([&] {
             for (KeyCode k : c.keys) Input::SetKey(k, true);
         });

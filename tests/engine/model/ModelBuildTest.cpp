@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kHand = "Hero/Armature/Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand";
 
 class ModelBuildTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         RegisterGraphicsComponents();
         RegisterModelComponents();

@@ -63,22 +63,28 @@ TEST(ModelLoadTest, RefusesBrokenFilesWithAReason) {
         {"an index beyond the vertices",
          [](nlohmann::json& j) {
              // Bytes 5..7 of the key times (floats 0 and 1) read as bytes: 0, 128, 63.
-             j["accessors"][1] = {{"bufferView", 4}, {"byteOffset", 5}, {"componentType", 5121}, {"count", 3},
-                                  {"type", "SCALAR"}};
+             j["accessors"][1] = {
+                 {"bufferView", 4}, {"byteOffset", 5}, {"componentType", 5121}, {"count", 3}, {"type", "SCALAR"}};
          },
          "index 128 is beyond its 3 vertices"},
-        {"a skin joint that does not exist", [](nlohmann::json& j) { j["skins"][0]["joints"] = {0, 7}; },
+        {"a skin joint that does not exist",
+         [](nlohmann::json& j) {
+             j["skins"][0]["joints"] = {0, 7};
+         },
          "joint"},
         {"key times that go backwards",
          [](nlohmann::json& j) {
              // The rotation keys from their fourth float on read as times: 1, then 0.
-             j["accessors"][4] = {{"bufferView", 5}, {"byteOffset", 12}, {"componentType", 5126}, {"count", 2},
-                                  {"type", "SCALAR"}};
+             j["accessors"][4] = {
+                 {"bufferView", 5}, {"byteOffset", 12}, {"componentType", 5126}, {"count", 2}, {"type", "SCALAR"}};
          },
          "not before the key before it"},
-        {"a node that is its own ancestor", [](nlohmann::json& j) { j["nodes"][1]["children"] = {0}; },
-         "ancestor"},
-        {"not glTF at all", [](nlohmann::json& j) { j = nlohmann::json{{"hello", 1}}; }, "not a readable glTF file"},
+        {"a node that is its own ancestor", [](nlohmann::json& j) { j["nodes"][1]["children"] = {0}; }, "ancestor"},
+        {"not glTF at all",
+         [](nlohmann::json& j) {
+             j = nlohmann::json{{"hello", 1}};
+         },
+         "not a readable glTF file"},
     };
     for (const Case& c : cases) {
         nlohmann::json j = TriangleGltf();

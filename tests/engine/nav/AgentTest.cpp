@@ -29,8 +29,8 @@ TEST_P(Arriving, AgentStopsWithinItsStoppingDistance) {
     const Vector3 goal(8, 0, 3);
     ASSERT_TRUE(agent.SetDestination(goal));
     EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
-    const int frames = StepUntil(
-        [&] { return agent.remainingDistance() <= sd + 0.05f && Magnitude(agent.velocity()) < 1e-3f; }, 900);
+    const int frames =
+        StepUntil([&] { return agent.remainingDistance() <= sd + 0.05f && Magnitude(agent.velocity()) < 1e-3f; }, 900);
     ASSERT_LE(frames, 900);
     const Vector3 rest = agent.transform().position();
     EXPECT_LE(Distance(rest, goal), sd + 0.1f);
@@ -108,13 +108,12 @@ TEST_P(Placing, DisabledAgentStandsStillAndIsPutBackOntoTheSurface) {
     EXPECT_TRUE(Near(agent.transform().position(), c.placedAt, c.tolerance));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Agent, Placing,
-    ::testing::Values(PlaceCase{"AboveTheGround", {3, 1.5f, 8}, {3, 0, 8}, 0.1f},
-                      PlaceCase{"PastTheEdge", {19.9f, 0, 8}, {19.45f, 0, 8}, 0.15f},
-                      PlaceCase{"OverTheTowerTop", {10, 3.6f, 0}, {10, 3, 0}, 0.1f},
-                      PlaceCase{"InsideTheTower", {10, 1.0f, 0}, {10, 3, 0}, 0.1f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Agent, Placing,
+                         ::testing::Values(PlaceCase{"AboveTheGround", {3, 1.5f, 8}, {3, 0, 8}, 0.1f},
+                                           PlaceCase{"PastTheEdge", {19.9f, 0, 8}, {19.45f, 0, 8}, 0.15f},
+                                           PlaceCase{"OverTheTowerTop", {10, 3.6f, 0}, {10, 3, 0}, 0.1f},
+                                           PlaceCase{"InsideTheTower", {10, 1.0f, 0}, {10, 3, 0}, 0.1f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NavTest, SteeringTargetAndCornersAgreeWithThePath) {
     AddGround();
@@ -209,11 +208,10 @@ TEST_P(Unreachable, DestinationGivesAPartialOrInvalidPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Agent, Unreachable,
-    ::testing::Values(
-        UnreachableCase{"TowerTopWithoutRamp", {10, 3, 0}, true, NavMeshPathStatus::PathPartial},
-        UnreachableCase{"Island", {40, 0, 0}, true, NavMeshPathStatus::PathPartial},
-        UnreachableCase{"HighInTheAir", {0, 50, 0}, false, NavMeshPathStatus::PathInvalid},
-        UnreachableCase{"FarOutside", {500, 0, 0}, false, NavMeshPathStatus::PathInvalid}),
+    ::testing::Values(UnreachableCase{"TowerTopWithoutRamp", {10, 3, 0}, true, NavMeshPathStatus::PathPartial},
+                      UnreachableCase{"Island", {40, 0, 0}, true, NavMeshPathStatus::PathPartial},
+                      UnreachableCase{"HighInTheAir", {0, 50, 0}, false, NavMeshPathStatus::PathInvalid},
+                      UnreachableCase{"FarOutside", {500, 0, 0}, false, NavMeshPathStatus::PathInvalid}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NavTest, AgentFollowsTheSurfaceHeightUpTheRamp) {

@@ -118,13 +118,12 @@ TEST_P(DamagedBake, IsBuiltAgainAndWrittenAnew) {
 
 INSTANTIATE_TEST_SUITE_P(
     NavBakeTest, DamagedBake,
-    ::testing::Values(
-        Damage{"OneBitInTheTiles", [](std::vector<char>& b) { b[b.size() / 2] ^= 0x10; }},
-        Damage{"CutShort", [](std::vector<char>& b) { b.resize(b.size() * 2 / 3); }},
-        Damage{"CutInTheHeader", [](std::vector<char>& b) { b.resize(20); }},
-        Damage{"Empty", [](std::vector<char>& b) { b.clear(); }},
-        Damage{"OtherFormat", [](std::vector<char>& b) { b[8] = static_cast<char>(b[8] + 1); }},
-        Damage{"LongerThanItsTiles", [](std::vector<char>& b) { b.insert(b.end(), 16, '\0'); }}),
+    ::testing::Values(Damage{"OneBitInTheTiles", [](std::vector<char>& b) { b[b.size() / 2] ^= 0x10; }},
+                      Damage{"CutShort", [](std::vector<char>& b) { b.resize(b.size() * 2 / 3); }},
+                      Damage{"CutInTheHeader", [](std::vector<char>& b) { b.resize(20); }},
+                      Damage{"Empty", [](std::vector<char>& b) { b.clear(); }},
+                      Damage{"OtherFormat", [](std::vector<char>& b) { b[8] = static_cast<char>(b[8] + 1); }},
+                      Damage{"LongerThanItsTiles", [](std::vector<char>& b) { b.insert(b.end(), 16, '\0'); }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST_F(NavBakeTest, OtherBuildSettingsAreBakedApart) {

@@ -46,7 +46,8 @@ class BoxFaces : public ::testing::TestWithParam<BoxCase> {};
 TEST_P(BoxFaces, OnlyFacesWithinTheSlopeLimitAreWalkable) {
     const BoxCase& c = GetParam();
     NavInputGeometry g;
-    g.AddBox(TRS({1.0f, 2.0f, 3.0f}, Euler(c.euler), c.scale), Vector3(0.0f), {2.0f, 1.0f, 2.0f}, c.walkable, c.maxSlope);
+    g.AddBox(TRS({1.0f, 2.0f, 3.0f}, Euler(c.euler), c.scale), Vector3(0.0f), {2.0f, 1.0f, 2.0f}, c.walkable,
+             c.maxSlope);
     ASSERT_EQ(g.triangleCount(), 12);
     EXPECT_EQ(WalkableTriangles(g), c.walkableTriangles);
     if (c.walkableTriangles > 0) {
@@ -108,14 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HullCase{"SquareWithInsidePoints",
                                {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}, {0.5f, 1.5f}},
                                {{0, 0}, {2, 0}, {2, 2}, {0, 2}}},
-                      HullCase{"PointsOnTheEdges", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}, {0, 1}},
+                      HullCase{"PointsOnTheEdges",
+                               {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}, {0, 1}},
                                {{0, 0}, {2, 0}, {2, 2}, {0, 2}}},
                       HullCase{"Repeated", {{0, 0}, {0, 0}, {3, 0}, {3, 0}, {0, 3}}, {{0, 0}, {3, 0}, {0, 3}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CarveShape, BoxTurnedAboutYHasItsTurnedCornersAsFootprint) {
-    const NavCarveShape s = NavCarveShape::FromBox(TRS({5, 1, 0}, Euler(0, 45, 0), Vector3(1.0f)), Vector3(0.0f),
-                                                   {2.0f, 2.0f, 2.0f});
+    const NavCarveShape s =
+        NavCarveShape::FromBox(TRS({5, 1, 0}, Euler(0, 45, 0), Vector3(1.0f)), Vector3(0.0f), {2.0f, 2.0f, 2.0f});
     ASSERT_EQ(s.footprint.size(), 4u);
     const float r = std::sqrt(2.0f);
     for (const Vector2& p : s.footprint) EXPECT_NEAR(Distance(p, Vector2(5, 0)), r, 1e-4f);
@@ -127,8 +129,8 @@ TEST(CarveShape, BoxTurnedAboutYHasItsTurnedCornersAsFootprint) {
 }
 
 TEST(CarveShape, UprightCapsuleIsACircleOfItsRadius) {
-    const NavCarveShape s = NavCarveShape::FromCapsule(TRS({0, 0, 0}, QuaternionIdentity(), {2, 1, 2}),
-                                                       Vector3(0, 1, 0), 0.5f, 2.0f);
+    const NavCarveShape s =
+        NavCarveShape::FromCapsule(TRS({0, 0, 0}, QuaternionIdentity(), {2, 1, 2}), Vector3(0, 1, 0), 0.5f, 2.0f);
     ASSERT_GE(s.footprint.size(), 8u);
     for (const Vector2& p : s.footprint) {
         EXPECT_LE(Magnitude(p), 1.0f + 1e-4f);
@@ -140,8 +142,8 @@ TEST(CarveShape, UprightCapsuleIsACircleOfItsRadius) {
 
 TEST(CarveShape, LyingCapsuleIsLongOnTheGround) {
     // Turned 90 degrees about Z, a capsule 4 long lies along X.
-    const NavCarveShape s = NavCarveShape::FromCapsule(TRS({0, 0.5f, 0}, Euler(0, 0, 90), Vector3(1.0f)),
-                                                       Vector3(0.0f), 0.5f, 4.0f);
+    const NavCarveShape s =
+        NavCarveShape::FromCapsule(TRS({0, 0.5f, 0}, Euler(0, 0, 90), Vector3(1.0f)), Vector3(0.0f), 0.5f, 4.0f);
     const NavBounds b = s.Bounds();
     EXPECT_NEAR(b.max.x - b.min.x, 4.0f, 1e-3f);
     EXPECT_NEAR(b.max.z - b.min.z, 1.0f, 1e-3f);

@@ -89,8 +89,8 @@ TEST_F(NavTest, StairIsClimbableAsFarAsItsStepsAreBuilt) {
         const float top = 0.3f * static_cast<float>(i + 1);
         const float x = -8.0f + 1.4f * static_cast<float>(i) + 0.7f;
         AddBox("Step", {x, top * 0.5f, 0.0f}, {1.4f, top, 3.0f});
-        unbuilt.push_back(&AddObstacle({x, top * 0.5f + 0.25f, 0.0f}, NavMeshObstacle::Shape::Box,
-                                       {1.4f, top + 0.5f, 3.0f}));
+        unbuilt.push_back(
+            &AddObstacle({x, top * 0.5f + 0.25f, 0.0f}, NavMeshObstacle::Shape::Box, {1.4f, top + 0.5f, 3.0f}));
     }
     NavMeshSurface& surface = AddSurface();
     NavMeshAgent& agent = AddAgent({-12, 0, 0});
@@ -208,11 +208,21 @@ TEST_P(Changing, ChangingAnObstacleTakesEffectAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Obstacle, Changing,
     ::testing::Values(ChangeCase{"CarvingOff", [](NavMeshObstacle& o) { o.SetCarving(false); }, false},
-                      ChangeCase{"MovedItsCentreAway", [](NavMeshObstacle& o) { o.SetCenter({6, 0, 0}); }, false},
+                      ChangeCase{"MovedItsCentreAway",
+                                 [](NavMeshObstacle& o) {
+                                     o.SetCenter({6, 0, 0});
+                                 },
+                                 false},
                       ChangeCase{"RaisedAboveTheAgentsHead",
-                                 [](NavMeshObstacle& o) { o.SetCenter({0, 3.0f, 0}); }, false},
+                                 [](NavMeshObstacle& o) {
+                                     o.SetCenter({0, 3.0f, 0});
+                                 },
+                                 false},
                       ChangeCase{"RaisedButWithinTheAgentsHeight",
-                                 [](NavMeshObstacle& o) { o.SetCenter({0, 1.5f, 0}); }, true},
+                                 [](NavMeshObstacle& o) {
+                                     o.SetCenter({0, 1.5f, 0});
+                                 },
+                                 true},
                       ChangeCase{"MadeACapsule",
                                  [](NavMeshObstacle& o) { o.SetShape(NavMeshObstacle::Shape::Capsule); }, true},
                       ChangeCase{"Destroyed", [](NavMeshObstacle& o) { o.scene()->DestroyImmediate(&o); }, false}),

@@ -47,7 +47,8 @@ TEST(BezierPathTest, PointsHoldEveryAnchorWithTwoControlsBetweenNeighbours) {
         EXPECT_EQ(path.segmentCount(), c.segments);
         EXPECT_EQ(path.anchorCount(), static_cast<int>(c.anchors.size()));
         EXPECT_EQ(path.points().size(), c.anchors.size() * 3 - 2);
-        for (std::size_t a = 0; a < c.anchors.size(); ++a) ExpectNear(path.Anchor(static_cast<int>(a)), c.anchors[a], 0.0f);
+        for (std::size_t a = 0; a < c.anchors.size(); ++a)
+            ExpectNear(path.Anchor(static_cast<int>(a)), c.anchors[a], 0.0f);
         for (int s = 0; s < c.segments; ++s) {
             ExpectNear(path.SegmentPoint(s, 0.0f), c.anchors[static_cast<std::size_t>(s)]);
             ExpectNear(path.SegmentPoint(s, 1.0f), c.anchors[static_cast<std::size_t>(s) + 1]);

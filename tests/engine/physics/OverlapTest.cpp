@@ -222,10 +222,10 @@ TEST(ShapeQueries, SegmentToBoxDistanceMatchesDenseSampling) {
     RandomGenerator random(7);
     for (int trial = 0; trial < 300; ++trial) {
         SCOPED_TRACE(trial);
-        const WorldShape box = WorldShape::Box(
-            {random.Range(-2.0f, 2.0f), random.Range(-2.0f, 2.0f), random.Range(-2.0f, 2.0f)},
-            Euler(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f)),
-            {random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f)});
+        const WorldShape box =
+            WorldShape::Box({random.Range(-2.0f, 2.0f), random.Range(-2.0f, 2.0f), random.Range(-2.0f, 2.0f)},
+                            Euler(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f)),
+                            {random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f)});
         const Vector3 a = random.InsideUnitSphere() * 6.0f;
         const Vector3 b = random.InsideUnitSphere() * 6.0f;
         const float exact = std::sqrt(SqrDistanceSegmentBox(a, b, box));
@@ -270,15 +270,14 @@ TEST(ShapeQueries, BoxesOverlapExactlyWhenSomePointOfOneLiesInTheOther) {
     int overlapping = 0;
     for (int trial = 0; trial < 500; ++trial) {
         const WorldShape box = WorldShape::Box(
-            {0, 0, 0},
-            Euler(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f)),
+            {0, 0, 0}, Euler(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f)),
             {random.Range(0.2f, 1.5f), random.Range(0.2f, 1.5f), random.Range(0.2f, 1.5f)});
         const Vector3 a = random.InsideUnitSphere() * 4.0f;
         const Vector3 b = random.InsideUnitSphere() * 4.0f;
         const float length = Distance(a, b);
         if (length < 0.05f) continue;
-        const WorldShape rod = WorldShape::Box(
-            (a + b) * 0.5f, FromToRotation(vec3::forward, (b - a) / length), {1e-5f, 1e-5f, length * 0.5f});
+        const WorldShape rod = WorldShape::Box((a + b) * 0.5f, FromToRotation(vec3::forward, (b - a) / length),
+                                               {1e-5f, 1e-5f, length * 0.5f});
         const float gap = std::sqrt(SqrDistanceSegmentBox(a, b, box));
         if (gap > 1e-3f) {
             EXPECT_FALSE(BoxesOverlap(box, rod)) << trial;

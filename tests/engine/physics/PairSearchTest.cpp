@@ -31,8 +31,7 @@ public:
             Vector3 at(random.Range(-40.0f, 40.0f), random.Range(-1.0f, 3.0f), random.Range(-40.0f, 40.0f));
             if (spread && i % 2 == 1) at += Vector3(20000.0f, 0, -5000.0f);
             GameObject* parent = nullptr;
-            if (i % 10 == 9 && !_objects.empty())
-                parent = _objects[static_cast<std::size_t>(random.Range(0, i))];
+            if (i % 10 == 9 && !_objects.empty()) parent = _objects[static_cast<std::size_t>(random.Range(0, i))];
             GameObject& o = Make("o" + std::to_string(i), at, parent);
             o.transform().SetRotation(Euler(random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), 0));
             o.transform().SetLocalScale(Vector3(random.Range(0.5f, 2.0f), random.Range(0.5f, 2.0f), 1.0f));
@@ -75,12 +74,10 @@ public:
     void Step(RandomGenerator& moves) {
         for (Rigidbody* body : _movers) {
             if (body->isKinematic)
-                body->MovePosition(body->position() +
-                                   Vector3(moves.Range(-0.6f, 0.6f), 0, moves.Range(-0.6f, 0.6f)));
+                body->MovePosition(body->position() + Vector3(moves.Range(-0.6f, 0.6f), 0, moves.Range(-0.6f, 0.6f)));
         }
         for (int k = 0; k < 3; ++k) {
-            Collider* c =
-                _colliders[static_cast<std::size_t>(moves.Range(0, static_cast<int>(_colliders.size())))];
+            Collider* c = _colliders[static_cast<std::size_t>(moves.Range(0, static_cast<int>(_colliders.size())))];
             c->SetEnabled(!c->enabled());
         }
         _scene.Step(0.02f);
@@ -176,8 +173,7 @@ TEST(PairSearchTest, FarAwayAndNegativeCoordinatesPairLikeAnyOther) {
     struct Spot {
         Vector3 at;
     };
-    const Spot spots[] = {
-        {{-0.01f, -0.01f, -0.01f}}, {{-1e5f, 3, -2e5f}}, {{7e5f, -5e5f, 1e5f}}, {{-3.5f, 0, 12}}};
+    const Spot spots[] = {{{-0.01f, -0.01f, -0.01f}}, {{-1e5f, 3, -2e5f}}, {{7e5f, -5e5f, 1e5f}}, {{-3.5f, 0, 12}}};
     int n = 0;
     for (const Spot& s : spots) {
         const std::string id = std::to_string(n++);
@@ -193,8 +189,8 @@ TEST(PairSearchTest, FarAwayAndNegativeCoordinatesPairLikeAnyOther) {
         log.label = "hero" + id;
     }
     scene.Step(0.02f);
-    EXPECT_THAT(journal, ::testing::ElementsAre("hero0.Enter(area0)", "hero1.Enter(area1)",
-                                                "hero2.Enter(area2)", "hero3.Enter(area3)"));
+    EXPECT_THAT(journal, ::testing::ElementsAre("hero0.Enter(area0)", "hero1.Enter(area1)", "hero2.Enter(area2)",
+                                                "hero3.Enter(area3)"));
 }
 
 TEST(PairSearchTest, ColliderWithABrokenTransformTakesNoPart) {

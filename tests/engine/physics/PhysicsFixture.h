@@ -66,8 +66,7 @@ protected:
         c.isTrigger = trigger;
         return c;
     }
-    CapsuleCollider& Capsule(GameObject& o, float radius, float height, int direction = 1,
-                             bool trigger = false) {
+    CapsuleCollider& Capsule(GameObject& o, float radius, float height, int direction = 1, bool trigger = false) {
         auto& c = o.AddComponent<CapsuleCollider>();
         c.radius = radius;
         c.height = height;

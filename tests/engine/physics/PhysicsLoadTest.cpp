@@ -74,16 +74,14 @@ TEST_F(PhysicsLoadTest, AWrongFieldNamesTheComponentAndField) {
     const Case cases[] = {
         {R"({"type": "BoxCollider", "size": "big"})", "component 'BoxCollider', field 'size'"},
         {R"({"type": "SphereCollider", "radius": [1]})", "component 'SphereCollider', field 'radius'"},
-        {R"({"type": "CapsuleCollider", "direction": "up"})",
-         "component 'CapsuleCollider', field 'direction'"},
+        {R"({"type": "CapsuleCollider", "direction": "up"})", "component 'CapsuleCollider', field 'direction'"},
         {R"({"type": "Rigidbody", "isKinematic": 1})", "component 'Rigidbody', field 'isKinematic'"},
         {R"({"type": "Rigidbody", "velocity": [1, 2, 3]})", "component 'Rigidbody'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
         Scene s("broken");
-        const Json j =
-            Json::parse(std::string(R"({"objects": [{"name": "A", "components": [)") + c.component + "]}]}");
+        const Json j = Json::parse(std::string(R"({"objects": [{"name": "A", "components": [)") + c.component + "]}]}");
         LoadResult r = SceneLoader::LoadScene(j, "broken.scene.json", s);
         ASSERT_EQ(r.errors.size(), 1u);
         EXPECT_THAT(r.errors.front(), HasSubstr(c.message));

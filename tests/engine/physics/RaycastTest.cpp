@@ -188,8 +188,8 @@ TEST_F(RaycastTest, TriggersAreHitAndARayStartingInsideAColliderPassesIt) {
     Capsule(enemy, 0.4f, 2.0f);
     Body(enemy);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(enemy.transform().position() + Vector3(0, 0.5f, 0), -enemy.transform().up(),
-                                 5.0f, kAllLayers, hit));
+    ASSERT_TRUE(Physics::Raycast(enemy.transform().position() + Vector3(0, 0.5f, 0), -enemy.transform().up(), 5.0f,
+                                 kAllLayers, hit));
     EXPECT_TRUE(hit.collider->CompareTag("Ground"));
     EXPECT_NEAR(hit.distance, 1.5f, kTolerance);
 
@@ -210,9 +210,8 @@ TEST_F(RaycastTest, CollidersThatAreOffOrGoingAreNotHit) {
     Box(d, {1, 1, 1});
     auto first = [] {
         RaycastHit hit;
-        return Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, kAllLayers, hit)
-                   ? hit.collider->gameObject().name
-                   : std::string("none");
+        return Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, kAllLayers, hit) ? hit.collider->gameObject().name
+                                                                               : std::string("none");
     };
     EXPECT_EQ(first(), "a");
     ca.SetEnabled(false);
@@ -245,8 +244,7 @@ TEST_F(RaycastTest, OverlapSphereFindsTouchingCollidersOnTheMaskInEnableOrder) {
     };
     EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 2.0f)), ElementsAre("a", "b", "d"));
     EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 2.0f, Physics::LayerBit(31))), ElementsAre("b"));
-    EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 2.0f, ~Physics::LayerBit(31))),
-                ElementsAre("a", "d"));
+    EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 2.0f, ~Physics::LayerBit(31))), ElementsAre("a", "d"));
     EXPECT_THAT(names(Physics::OverlapSphere({20, 0, 0}, 2.0f)), IsEmpty());
 }
 

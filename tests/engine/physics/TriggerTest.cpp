@@ -76,8 +76,8 @@ TEST_F(TriggerTest, APairNeedsATriggerAndABodyOnAtLeastOneSide) {
         const Vector3 at(50.0f * static_cast<float>(i), 0, 0);
         for (int side = 0; side < 2; ++side) {
             const Side& s = side == 0 ? c.a : c.b;
-            GameObject& o = Object(std::string(side == 0 ? "a" : "b") + std::to_string(i),
-                                   at + Vector3(0.5f * side, 0, 0));
+            GameObject& o =
+                Object(std::string(side == 0 ? "a" : "b") + std::to_string(i), at + Vector3(0.5f * side, 0, 0));
             Sphere(o, 0.5f, s.trigger);
             if (s.body != kNone) Body(o, s.body == kKinematic);
             Log(o);
@@ -135,8 +135,8 @@ TEST_F(TriggerTest, CallbacksReachEveryComponentOfBothObjectsAndTheBodyAbove) {
     };
     Step();
     // The area's side first (its collider was enabled first), then the feet and the body's object.
-    EXPECT_THAT(journal, ElementsAre("area1.Enter(feet)", "area2.Enter(feet)", "feet.Enter(area)",
-                                     "hero1.Enter(area)", "hero2.Enter(area)"));
+    EXPECT_THAT(journal, ElementsAre("area1.Enter(feet)", "area2.Enter(feet)", "feet.Enter(area)", "hero1.Enter(area)",
+                                     "hero2.Enter(area)"));
     EXPECT_THAT(seen, ElementsAre("feet/Untagged", "area/Area"));
 }
 
@@ -173,8 +173,7 @@ TEST_F(TriggerTest, SwitchingAColliderOffEndsItsPairsWithoutExitAndOnAgainEnters
         {"runner collider disabled", Target::Runner,
          [](GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); },
          [](GameObject& o) { o.GetComponent<Collider>()->SetEnabled(true); }},
-        {"area collider disabled", Target::Area,
-         [](GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); },
+        {"area collider disabled", Target::Area, [](GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); },
          [](GameObject& o) { o.GetComponent<Collider>()->SetEnabled(true); }},
         {"runner deactivated", Target::Runner, [](GameObject& o) { o.SetActive(false); },
          [](GameObject& o) { o.SetActive(true); }},

@@ -13,12 +13,8 @@ namespace {
 using Clock = FramePacer::Clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
-Clock::time_point At(double ms) {
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ms(ms)));
-}
-double MsOf(Clock::time_point t) {
-    return Ms(t.time_since_epoch()).count();
-}
+Clock::time_point At(double ms) { return Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ms(ms))); }
+double MsOf(Clock::time_point t) { return Ms(t.time_since_epoch()).count(); }
 
 // Runs frames of the given lengths (ms of work each); each frame starts when the pacer allowed. Returns the
 // start times.
@@ -46,9 +42,9 @@ TEST(FramePacerTest, ShortFramesStartOnTheSixtiethsOfASecond) {
 TEST(FramePacerTest, ALateFrameIsFollowedAtOnceAndAVeryLateOneStartsANewRhythm) {
     struct Case {
         const char* what;
-        double lateWork;       // length of the third frame
-        double gapAfterLate;   // expected gap between the late frame's end and the next start
-        double followingGap;   // expected gap from that start to the one after (4 ms frames)
+        double lateWork;      // length of the third frame
+        double gapAfterLate;  // expected gap between the late frame's end and the next start
+        double followingGap;  // expected gap from that start to the one after (4 ms frames)
     };
     const Case cases[] = {
         // 20 ms: 3.3 ms past its slot, so the next frame starts at once and the one after keeps the rhythm.

@@ -36,7 +36,7 @@ namespace ik::test {
 namespace {
 
 class WindowedTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         std::string error;
         Window::Options o;
@@ -92,9 +92,8 @@ class WindowedTest : public ::testing::Test {
     /// The drawn colour at a screen point (pixels from the bottom-left corner).
     static Color32 PixelAt(const std::vector<std::uint8_t>& top, int x, int y) {
         const int w = Screen::width(), h = Screen::height();
-        const std::size_t i = (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) +
-                               static_cast<std::size_t>(x)) *
-                              4;
+        const std::size_t i =
+            (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
         return {top[i], top[i + 1], top[i + 2], top[i + 3]};
     }
     static std::vector<std::uint8_t> Draw(Scene& scene) {
@@ -199,7 +198,7 @@ TEST_F(WindowedTest, MinimisingOrLosingFocusPausesAndClosingQuits) {
 
 // Writes down the pause reports it gets.
 class PauseProbe : public Component {
-  public:
+public:
     std::vector<bool> reports;
     void OnApplicationPause(bool paused) override { reports.push_back(paused); }
 };
@@ -312,8 +311,7 @@ TEST_F(WindowedTest, InterfaceElementsAppearWhereTheirRectanglesAre) {
     box.AddComponent<Image>().SetColor(Color::Green());
 
     const std::vector<std::uint8_t> picture = Draw(scene);
-    EXPECT_EQ(PixelAt(picture, 20, 20), (Color32{0, 255, 0, 255}))
-        << "inside the box, near the bottom-left corner";
+    EXPECT_EQ(PixelAt(picture, 20, 20), (Color32{0, 255, 0, 255})) << "inside the box, near the bottom-left corner";
     EXPECT_EQ(PixelAt(picture, 55, 20), (Color32{0, 0, 0, 255})) << "right of it";
     EXPECT_EQ(PixelAt(picture, 20, 45), (Color32{0, 0, 0, 255})) << "above it";
 }

@@ -25,7 +25,9 @@ public:
     std::vector<std::string> names;
     Phase phase;
     static void Declare(Declaration<TestSettings>& d) {
-        d.Field("speed", &TestSettings::speed).Field("names", &TestSettings::names).Field("phase", &TestSettings::phase);
+        d.Field("speed", &TestSettings::speed)
+            .Field("names", &TestSettings::names)
+            .Field("phase", &TestSettings::phase);
     }
 };
 
@@ -64,7 +66,8 @@ TEST_F(AssetTest, BrokenOrMissingSettingsComeBackNullWithAReason) {
     LoadContext ctx;
     EXPECT_EQ(Resources::Load<TestSettings>("BrokenSettings", ctx), nullptr);
     ASSERT_EQ(ctx.errors.size(), 1u);
-    EXPECT_EQ(ctx.errors[0], "resources/BrokenSettings.json: field 'speed': expected a number, got the string \"quick\"");
+    EXPECT_EQ(ctx.errors[0],
+              "resources/BrokenSettings.json: field 'speed': expected a number, got the string \"quick\"");
     LogCapture log;
     EXPECT_EQ(Resources::Load<TestSettings>("Absent"), nullptr);
     EXPECT_TRUE(log.Contains("resources/Absent.json"));
@@ -89,8 +92,9 @@ TEST_F(AssetTest, UnknownEventOperationIsALoadError) {
             "onFull": [{"object": "Ring", "component": "Recorder", "operation": "Explode"}]}]}]})");
     LoadResult r = SceneLoader::LoadScene(j, "e.scene.json", scene);
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_EQ(r.errors[0], "e.scene.json: object 'Ring', component 'EventSource', field 'onFull': component type "
-                           "'Recorder' has no operation 'Explode'");
+    EXPECT_EQ(r.errors[0],
+              "e.scene.json: object 'Ring', component 'EventSource', field 'onFull': component type "
+              "'Recorder' has no operation 'Explode'");
 }
 
 TEST_F(AssetTest, ReloadingTheActiveSceneStartsItAfresh) {

@@ -13,9 +13,9 @@ TEST_F(CloneTest, ReferencesInsideTheHierarchyPointAtTheCopies) {
     GameObject& arm = scene.CreateObject("arm", &root.transform());
     Recorder& rootRecorder = AddRecorder(root, "root");
     Recorder& armRecorder = AddRecorder(arm, "arm");
-    rootRecorder.buddy = &arm;                 // inside: remapped
+    rootRecorder.buddy = &arm;                  // inside: remapped
     rootRecorder.buddyRecorder = &armRecorder;  // inside: remapped
-    armRecorder.buddy = &outside;              // outside: kept
+    armRecorder.buddy = &outside;               // outside: kept
     root.transform().SetPosition({1, 2, 3});
     arm.transform().SetLocalPosition({0, 1, 0});
     root.tag = "Tower";

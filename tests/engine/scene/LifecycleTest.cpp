@@ -46,8 +46,8 @@ TEST_F(LifecycleTest, FirstFrameOfAComponentMadeInUpdate) {
     };
     Step();
     // c was awoken inside a's update and got no Start, Update or LateUpdate in that frame.
-    EXPECT_THAT(journal, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.Update", "c.Awake", "c.OnEnable",
-                                     "a.LateUpdate"));
+    EXPECT_THAT(journal,
+                ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.Update", "c.Awake", "c.OnEnable", "a.LateUpdate"));
 }
 
 TEST_F(LifecycleTest, DestructionHappensAfterLateUpdateAndStopsCallbacksAtOnce) {

@@ -29,8 +29,12 @@ TEST(FieldCodecTest, NamedEnumsTakeTheirNamesOrTheirNumbersOnly) {
         Kind kind;
     };
     const Case cases[] = {
-        {R"("Bullet")", true, Kind::Bullet}, {"2", true, Kind::Money},  {"0", true, Kind::Iron},
-        {"3", false, Kind::Iron},            {"-1", false, Kind::Iron}, {R"("Gold")", false, Kind::Iron},
+        {R"("Bullet")", true, Kind::Bullet},
+        {"2", true, Kind::Money},
+        {"0", true, Kind::Iron},
+        {"3", false, Kind::Iron},
+        {"-1", false, Kind::Iron},
+        {R"("Gold")", false, Kind::Iron},
         {"1.5", false, Kind::Iron},
     };
     for (const auto& c : cases) {
@@ -55,9 +59,14 @@ TEST(FieldCodecTest, WholeNumbersMustFitTheirTypeInsteadOfWrapping) {
         bool ok;
         int32_t value;
     };
-    const Case cases[] = {{"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1}, {"3.0", true, 3},
-                          {"2147483648", false, 7}, {"-2147483649", false, 7}, {"99999999999", false, 7},
-                          {"1e10", false, 7}, {"18446744073709551615", false, 7}};
+    const Case cases[] = {{"2147483647", true, 2147483647},
+                          {"-2147483648", true, -2147483647 - 1},
+                          {"3.0", true, 3},
+                          {"2147483648", false, 7},
+                          {"-2147483649", false, 7},
+                          {"99999999999", false, 7},
+                          {"1e10", false, 7},
+                          {"18446744073709551615", false, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
         LoadContext ctx("n.json");
@@ -70,7 +79,8 @@ TEST(FieldCodecTest, WholeNumbersMustFitTheirTypeInsteadOfWrapping) {
     int32_t value = 0;
     FieldCodec<int32_t>::Read(Json::parse("99999999999"), value, ctx);
     ASSERT_EQ(ctx.errors.size(), 1u);
-    EXPECT_EQ(ctx.errors[0], "n.json: expected a whole number from -2147483648 to 2147483647, got the number 99999999999");
+    EXPECT_EQ(ctx.errors[0],
+              "n.json: expected a whole number from -2147483648 to 2147483647, got the number 99999999999");
 }
 
 // A record whose declaration carries ranges and a rule, as components and settings do.
@@ -80,9 +90,12 @@ struct Ranged {
     std::vector<int32_t> capacities{4};
     std::vector<int32_t> prices{0};
     static void Declare(Declaration<Ranged>& d) {
-        d.Field("speed", &Ranged::speed).Min(0)
-            .Field("angle", &Ranged::angle).Range(0, 180)
-            .Field("capacities", &Ranged::capacities).Min(1)
+        d.Field("speed", &Ranged::speed)
+            .Min(0)
+            .Field("angle", &Ranged::angle)
+            .Range(0, 180)
+            .Field("capacities", &Ranged::capacities)
+            .Min(1)
             .Field("prices", &Ranged::prices)
             .Check("capacities", [](const Ranged& r) {
                 return r.capacities.size() < r.prices.size() ? std::string("expected a capacity for every price")
@@ -100,7 +113,8 @@ TEST(DeclarationTest, NumbersOutsideTheirDeclaredRangeAndBrokenRulesAreReportedB
         {R"({"speed": 0, "angle": 180, "capacities": [1, 2], "prices": [0, 5]})", ""},
         {R"({"speed": -3.5})", "r.json: field 'speed': expected a number of at least 0, got the number -3.5"},
         {R"({"angle": 181})", "r.json: field 'angle': expected a number from 0 to 180, got the number 181"},
-        {R"({"capacities": [4, 0]})", "r.json: field 'capacities[1]': expected a number of at least 1, got the number 0"},
+        {R"({"capacities": [4, 0]})",
+         "r.json: field 'capacities[1]': expected a number of at least 1, got the number 0"},
         {R"({"prices": [0, 10]})", "r.json: field 'capacities': expected a capacity for every price"},
     };
     for (const auto& c : cases) {

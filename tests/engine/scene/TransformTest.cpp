@@ -79,7 +79,8 @@ Walked Walk(const Transform& t) {
     if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
     const Walked p = Walk(*t.parent());
     Vector3 point = t.localPosition();
-    for (const Transform* a = t.parent(); a; a = a->parent()) point = a->localRotation() * (point * a->localScale()) + a->localPosition();
+    for (const Transform* a = t.parent(); a; a = a->parent())
+        point = a->localRotation() * (point * a->localScale()) + a->localPosition();
     return {point, glm::normalize(p.rotation * t.localRotation()), p.scale * t.localScale()};
 }
 
@@ -95,11 +96,21 @@ TEST_F(TransformTest, KeptWorldPosesMatchTheParentWalkBitForBitThroughMovesAndRe
         Transform& t = *all[static_cast<std::size_t>((step * 5) % all.size())];
         const float f = static_cast<float>(step);
         switch (step % 6) {
-            case 0: t.SetLocalPosition({f * 0.1f, -f, 3.0f}); break;
-            case 1: t.SetLocalRotation(Euler(f, f * 2.0f, 7.0f)); break;
-            case 2: t.SetLocalScale({1.0f + f * 0.01f, 2.0f, 0.5f}); break;
-            case 3: t.SetPosition({1.0f, f, -2.0f}); break;
-            case 4: t.Rotate({0.0f, 13.0f, 0.0f}); break;
+            case 0:
+                t.SetLocalPosition({f * 0.1f, -f, 3.0f});
+                break;
+            case 1:
+                t.SetLocalRotation(Euler(f, f * 2.0f, 7.0f));
+                break;
+            case 2:
+                t.SetLocalScale({1.0f + f * 0.01f, 2.0f, 0.5f});
+                break;
+            case 3:
+                t.SetPosition({1.0f, f, -2.0f});
+                break;
+            case 4:
+                t.Rotate({0.0f, 13.0f, 0.0f});
+                break;
             case 5: {
                 Transform& other = *all[static_cast<std::size_t>((step * 3 + 1) % all.size())];
                 if (!other.IsChildOf(t)) t.SetParent(&other, step % 4 == 1);
@@ -140,10 +151,8 @@ TEST_F(TransformTest, TheChangeStampMovesWithTheObjectOrAnAncestorAndOnlyThen) {
     child.SetLocalPosition(child.localPosition());  // the same value is no move
     EXPECT_EQ(look(), seen);
     const std::function<void()> moves[] = {
-        [&] { root.SetPosition({1, 0, 0}); },
-        [&] { root.SetLocalRotation(Euler(0, 30, 0)); },
-        [&] { child.SetParent(&other); },
-        [&] { other.SetLocalScale({2, 2, 2}); },
+        [&] { root.SetPosition({1, 0, 0}); },       [&] { root.SetLocalRotation(Euler(0, 30, 0)); },
+        [&] { child.SetParent(&other); },           [&] { other.SetLocalScale({2, 2, 2}); },
         [&] { child.SetLocalPosition({0, 1, 0}); },
     };
     for (const auto& move : moves) {

@@ -46,8 +46,7 @@ TEST(DataFolderTest, TheFlagThenTheVariableThenTheBaseDirectoryConventionDecide)
         {"variable next", "", "/env/dir", "/xdg", "/home/u", "/env/dir"},
         {"empty variable is ignored", "", "", "/xdg", "/home/u", "/xdg/ironkeep"},
         {"XDG_DATA_HOME", "", std::nullopt, "/xdg", "/home/u", "/xdg/ironkeep"},
-        {"relative XDG_DATA_HOME is ignored", "", std::nullopt, "rel/xdg", "/home/u",
-         "/home/u/.local/share/ironkeep"},
+        {"relative XDG_DATA_HOME is ignored", "", std::nullopt, "rel/xdg", "/home/u", "/home/u/.local/share/ironkeep"},
         {"home", "", std::nullopt, std::nullopt, "/home/u", "/home/u/.local/share/ironkeep"},
         {"relative flag stays relative", "saves", std::nullopt, std::nullopt, "/home/u", "saves"},
     };

@@ -15,10 +15,17 @@ TEST(InvariantTextTest, FloatsUseTheGeneralFormWithSevenSignificantDigits) {
         std::string_view text;
     };
     const Case cases[] = {
-        {0.1f, "0.1"},          {0.00001f, "1E-05"},         {0.0001f, "0.0001"},
-        {1234567.89f, "1234568"}, {12345678.0f, "1.234568E+07"}, {-7.25f, "-7.25"},
-        {1.0f / 3.0f, "0.3333333"}, {3e38f, "3E+38"},          {0.0f, "0"},
-        {1e-40f, "9.999946E-41"},  {std::numeric_limits<float>::infinity(), "Infinity"},
+        {0.1f, "0.1"},
+        {0.00001f, "1E-05"},
+        {0.0001f, "0.0001"},
+        {1234567.89f, "1234568"},
+        {12345678.0f, "1.234568E+07"},
+        {-7.25f, "-7.25"},
+        {1.0f / 3.0f, "0.3333333"},
+        {3e38f, "3E+38"},
+        {0.0f, "0"},
+        {1e-40f, "9.999946E-41"},
+        {std::numeric_limits<float>::infinity(), "Infinity"},
         {-std::numeric_limits<float>::infinity(), "-Infinity"},
         {std::numeric_limits<float>::quiet_NaN(), "NaN"},
     };
@@ -73,7 +80,9 @@ TEST(InvariantTextTest, IntegerParsing) {
         {"1e3", std::nullopt},
         {"0x1F", std::nullopt},
         {"True", std::nullopt},
-        {"\xC2\xA0" "5", std::nullopt},  // only ASCII blanks around numbers
+        {"\xC2\xA0"
+         "5",
+         std::nullopt},  // only ASCII blanks around numbers
     };
     for (const Case& c : cases) {
         EXPECT_EQ(InvariantText::ParseInt(c.text), c.expected) << "[" << c.text << "]";

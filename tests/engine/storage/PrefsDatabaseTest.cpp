@@ -16,8 +16,8 @@ using Change = PrefsDatabase::Change;
 std::vector<Change> Sets(int from, int count) {
     std::vector<Change> changes;
     for (int i = from; i < from + count; ++i) {
-        changes.push_back(Change{Change::Kind::Set, fmt::format("key{}", i), std::string(200, 'v'),
-                                 static_cast<uint64_t>(i + 1)});
+        changes.push_back(
+            Change{Change::Kind::Set, fmt::format("key{}", i), std::string(200, 'v'), static_cast<uint64_t>(i + 1)});
     }
     return changes;
 }
@@ -54,8 +54,8 @@ TEST(PrefsDatabaseTest, ChangesApplyInOrderWithinACommit) {
         ASSERT_EQ(db.Open(file, entries).verdict, PrefsDatabase::Verdict::Usable);
         std::string error;
         std::vector<Change> changes = {
-            {Change::Kind::Set, "a", "1", 1},  {Change::Kind::Set, "b", "2", 2}, {Change::Kind::DeleteAll, "", "", 3},
-            {Change::Kind::Set, "c", "3", 4},  {Change::Kind::Set, "c", "4", 5}, {Change::Kind::Set, "d", "5", 6},
+            {Change::Kind::Set, "a", "1", 1},   {Change::Kind::Set, "b", "2", 2}, {Change::Kind::DeleteAll, "", "", 3},
+            {Change::Kind::Set, "c", "3", 4},   {Change::Kind::Set, "c", "4", 5}, {Change::Kind::Set, "d", "5", 6},
             {Change::Kind::Delete, "d", "", 7},
         };
         ASSERT_TRUE(db.Commit(changes, error)) << error;

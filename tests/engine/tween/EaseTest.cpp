@@ -62,7 +62,8 @@ TEST(Ease, EveryCurveStartsAtZeroEndsAtOneAndClampsOutside) {
 TEST(Ease, OutBackOvershootsByAboutTenPercentAndTheOvershootIsAdjustable) {
     auto peak = [](float overshoot) {
         float best = 0.0f;
-        for (int i = 0; i <= 10000; ++i) best = std::max(best, Easing::Evaluate(Ease::OutBack, i / 10000.0f, overshoot));
+        for (int i = 0; i <= 10000; ++i)
+            best = std::max(best, Easing::Evaluate(Ease::OutBack, i / 10000.0f, overshoot));
         return best;
     };
     EXPECT_NEAR(peak(Easing::kDefaultOvershoot), 1.1f, 1e-3f);
@@ -92,11 +93,9 @@ TEST(Ease, SceneFieldsReadAndWriteEasesByName) {
         bool ok;
     };
     const Case cases[] = {
-        {"OutBack", Ease::OutBack, true},
-        {"InOutSine", Ease::InOutSine, true},
+        {"OutBack", Ease::OutBack, true}, {"InOutSine", Ease::InOutSine, true},
         {5, Ease::OutQuad, true},  // numbers are the enum values
-        {"Smooth", Ease::Linear, false},
-        {true, Ease::Linear, false},
+        {"Smooth", Ease::Linear, false},  {true, Ease::Linear, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json.dump());

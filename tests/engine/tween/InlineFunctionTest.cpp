@@ -31,7 +31,8 @@ TEST(InlineFunction, StoresSmallCallablesInlineAndLargeOnesOnTheHeap) {
     Case cases[] = {
         {"function pointer", false, +[](int x) { return x + 1; }},
         {"small lambda", false, [k = 2](int x) { return x * k; }},
-        {"four pointers", false, [a = &large, b = &large, c = &large, d = &large](int x) { return x + (*a)[0] + (*b)[0] + (*c)[0] + (*d)[0]; }},
+        {"four pointers", false,
+         [a = &large, b = &large, c = &large, d = &large](int x) { return x + (*a)[0] + (*b)[0] + (*c)[0] + (*d)[0]; }},
         {"large capture", true, [large](int x) { return x + large[0]; }},
     };
     const int expected[] = {4, 6, 7, 4};

@@ -73,8 +73,11 @@ TEST_P(SequenceLoops, LoopTheWholeTimeline) {
     const SequenceLoopCase& c = GetParam();
     GameObject& o = scene.CreateObject("o");
     Tween::Sequence()
-        .Append(Tween::MoveLocal(o.transform(), Vector3(1, 0, 0), 0.5f).SetEase(Ease::Linear).OnStart(Note("first start")))
-        .Append(Tween::MoveLocal(o.transform(), Vector3(2, 0, 0), 0.5f).SetEase(Ease::Linear).OnComplete(Note("second complete")))
+        .Append(
+            Tween::MoveLocal(o.transform(), Vector3(1, 0, 0), 0.5f).SetEase(Ease::Linear).OnStart(Note("first start")))
+        .Append(Tween::MoveLocal(o.transform(), Vector3(2, 0, 0), 0.5f)
+                    .SetEase(Ease::Linear)
+                    .OnComplete(Note("second complete")))
         .InsertCallback(0.0f, Note("at 0"))
         .SetLoops(2, c.type)
         .OnStepComplete(Note("loop"))
@@ -101,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Sequences, AnEndlessSequenceOfTimersTicksAtItsPace) {
     int ticks = 0;
     float timer = 0.0f;
-    Tween::Sequence().AppendInterval(0.25f).AppendCallback([&] { ++ticks; }).Append(Linear(timer, 1.0f, 0.25f)).SetLoops(-1);
+    Tween::Sequence()
+        .AppendInterval(0.25f)
+        .AppendCallback([&] { ++ticks; })
+        .Append(Linear(timer, 1.0f, 0.25f))
+        .SetLoops(-1);
     Step(60);
     EXPECT_EQ(ticks, 2);
     Step(1, 10.0f);
@@ -174,7 +181,10 @@ TEST_F(Sequences, AKilledTweenInsideASequenceIsSkipped) {
 TEST_F(Sequences, DestroyingTheTargetOfASequenceKillsItSilently) {
     GameObject& o = scene.CreateObject("o");
     Sequence s = Tween::Sequence();
-    s.Append(Tween::Move(o.transform(), Vector3(1, 0, 0), 1.0f)).SetTarget(o).OnKill(Note("kill")).OnComplete(Note("complete"));
+    s.Append(Tween::Move(o.transform(), Vector3(1, 0, 0), 1.0f))
+        .SetTarget(o)
+        .OnKill(Note("kill"))
+        .OnComplete(Note("complete"));
     Step(2);
     Destroy(o);
     Step();
@@ -186,7 +196,9 @@ TEST_F(Sequences, ATweenInsideASequenceWhoseTargetGoesIsDroppedAndTheRestPlaysOn
     GameObject& doomed = scene.CreateObject("doomed");
     float b = 0.0f;
     Sequence s = Tween::Sequence();
-    s.Append(Tween::Move(doomed.transform(), Vector3(1, 0, 0), 0.5f)).Join(Linear(b, 1.0f, 0.5f)).OnComplete(Note("complete"));
+    s.Append(Tween::Move(doomed.transform(), Vector3(1, 0, 0), 0.5f))
+        .Join(Linear(b, 1.0f, 0.5f))
+        .OnComplete(Note("complete"));
     Step(2);
     Destroy(doomed);
     Step(30);

@@ -152,9 +152,13 @@ TEST_F(TweenLifetime, ATweenKillingItselfInAStepCompleteEndsNoMoreLoops) {
     float value = 0.0f;
     int steps = 0;
     Tween t;
-    t = Linear(value, 1.0f, 0.2f).SetLoops(-1).OnStepComplete([&] {
-        if (++steps == 2) t.Kill();
-    }).OnUpdate(Note("update")).OnKill(Note("kill"));
+    t = Linear(value, 1.0f, 0.2f)
+            .SetLoops(-1)
+            .OnStepComplete([&] {
+                if (++steps == 2) t.Kill();
+            })
+            .OnUpdate(Note("update"))
+            .OnKill(Note("kill"));
     Step(1, 1.0f);
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(Count("update"), 0);
@@ -175,7 +179,9 @@ TEST_F(TweenLifetime, TweensMadeInsideACallbackStartAtTheNextUpdate) {
     float first = 0.0f;
     float second = 0.0f;
     Linear(first, 1.0f, 0.05f).OnComplete([&] {
-        Linear(second, 1.0f, 1.0f).OnStart([&] { journal.push_back("second start at frame " + std::to_string(Time::frameCount())); });
+        Linear(second, 1.0f, 1.0f).OnStart([&] {
+            journal.push_back("second start at frame " + std::to_string(Time::frameCount()));
+        });
     });
     Step(3);  // the first completes in frame 3
     EXPECT_EQ(first, 1.0f);
@@ -221,8 +227,12 @@ TEST_F(TweenLifetime, AKilledHandleDoesNotReachTheTweenThatReusesItsSlot) {
 
 TEST_F(TweenLifetime, EveryOperationOnAnEmptyHandleDoesNothing) {
     Tween empty;
-    empty.SetEase(Ease::OutBack).SetLoops(3).SetDelay(1.0f).SetUpdate(UpdateType::Fixed).SetIgnoreTimeScale().OnComplete(
-        Note("x"));
+    empty.SetEase(Ease::OutBack)
+        .SetLoops(3)
+        .SetDelay(1.0f)
+        .SetUpdate(UpdateType::Fixed)
+        .SetIgnoreTimeScale()
+        .OnComplete(Note("x"));
     empty.Kill();
     empty.Kill(true);
     empty.Pause();

@@ -54,10 +54,12 @@ TEST_P(PathGeometry, PassesEveryPointAtItsMeasuredDistance) {
 
 INSTANTIATE_TEST_SUITE_P(
     Curves, PathGeometry,
-    ::testing::Values(PathCase{"catmull_arc", PathType::CatmullRom, 10, {{0, 0, 0}, {1, 2, 1}, {2, 0, 2}}, 1.25f},
-                      PathCase{"catmull_zigzag", PathType::CatmullRom, 10, {{0, 0, 0}, {1, 0, 3}, {-2, 1, 4}, {0, 0, 8}, {5, 5, 5}}, 1.3f},
-                      PathCase{"catmull_coarse", PathType::CatmullRom, 2, {{0, 0, 0}, {0, 3, 0}, {3, 3, 0}}, 2.0f},
-                      PathCase{"linear_corner", PathType::Linear, 1, {{0, 0, 0}, {0, 0, 4}, {3, 0, 4}}, 1.01f}),
+    ::testing::Values(
+        PathCase{"catmull_arc", PathType::CatmullRom, 10, {{0, 0, 0}, {1, 2, 1}, {2, 0, 2}}, 1.25f},
+        PathCase{
+            "catmull_zigzag", PathType::CatmullRom, 10, {{0, 0, 0}, {1, 0, 3}, {-2, 1, 4}, {0, 0, 8}, {5, 5, 5}}, 1.3f},
+        PathCase{"catmull_coarse", PathType::CatmullRom, 2, {{0, 0, 0}, {0, 3, 0}, {3, 3, 0}}, 2.0f},
+        PathCase{"linear_corner", PathType::Linear, 1, {{0, 0, 0}, {0, 0, 4}, {3, 0, 4}}, 1.01f}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 TEST(PathGeometryDetails, AFinerResolutionGivesAnEvenerSpeed) {

@@ -228,7 +228,8 @@ TEST_P(Stopping, KillStopsWhereItIsAndKillWithCompletionJumpsToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Stopping,
-                         ::testing::Values(StopCase{"kill", false, 0.25f, 0, 1}, StopCase{"kill_complete", true, 1.0f, 1, 1}),
+                         ::testing::Values(StopCase{"kill", false, 0.25f, 0, 1},
+                                           StopCase{"kill_complete", true, 1.0f, 1, 1}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTiming, CompleteEndsAYoyoWithAnEvenCountAtTheStart) {
@@ -293,7 +294,9 @@ TEST_F(TweenTiming, DelayedCallRunsOnceAfterItsDelay) {
 
 TEST_F(TweenTiming, AFieldTimerTweenDrivesTheFieldOfItsOwner) {
     TimerOwner& owner = scene.CreateObject("o").AddComponent<TimerOwner>();
-    Tween t = Tween::To(owner, &TimerOwner::_timer, 1.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&owner] { ++owner._count; });
+    Tween t = Tween::To(owner, &TimerOwner::_timer, 1.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&owner] {
+        ++owner._count;
+    });
     Step(15);
     EXPECT_NEAR(owner._timer, 0.5f, 1e-5f);
     Step(15);

@@ -29,8 +29,7 @@ TEST_F(BillboardTest, LabelsTurnTheirFrontToTheCameraAfterTheUpdates) {
     b.SetKeepUpright(true);
     scene.Step(1.0f / 60.0f);
     EXPECT_NEAR(label.transform().forward().y, 0.0f, 1e-5f);
-    EXPECT_TRUE(Approximately(label.transform().up(), vec3::up))
-        << "upright labels only turn about the vertical";
+    EXPECT_TRUE(Approximately(label.transform().up(), vec3::up)) << "upright labels only turn about the vertical";
 
     GameObject& other = scene.CreateObject("Other");
     other.transform().SetPosition({0, 0, -20});
@@ -38,8 +37,7 @@ TEST_F(BillboardTest, LabelsTurnTheirFrontToTheCameraAfterTheUpdates) {
     b.SetCamera(&second);
     b.SetKeepUpright(false);
     b.Face();
-    EXPECT_GT(Dot(label.transform().forward(),
-                  Normalized(label.transform().position() - other.transform().position())),
+    EXPECT_GT(Dot(label.transform().forward(), Normalized(label.transform().position() - other.transform().position())),
               0.9999f);
 }
 

@@ -57,8 +57,7 @@ TEST_F(CanvasTest, ACameraCanvasFillsTheCameraView) {
     }
     canvas->SetWorldCamera(nullptr);
     scene.Step(1.0f / 60.0f);
-    EXPECT_TRUE(Near(Corners(canvas->rectTransform()).second, {800, 600}))
-        << "without a camera it is an overlay";
+    EXPECT_TRUE(Near(Corners(canvas->rectTransform()).second, {800, 600})) << "without a camera it is an overlay";
 }
 
 TEST_F(CanvasTest, RootCanvasesDrawWorldOnesFirstThenOverlaysBySortingOrder) {

@@ -8,13 +8,11 @@ using HitTestTest = UiTest;
 
 TEST_F(HitTestTest, PointsHitTheElementTheirAnchorsAndPivotsPlace) {
     // Four elements that do not overlap, each placed through different anchors and pivots.
-    ImageElement("TopLeft", nullptr, {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {100, 50}});  // 10..110 x 540..590
-    ImageElement("BottomRight", nullptr, {{1, 0}, {1, 0}, {1, 0}, {-20, 20}, {60, 60}});  // 720..780 x 20..80
-    ImageElement("Centre", nullptr,
-                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {80, 40}});              // 400..480 x 300..340
-    ImageElement("Footer", nullptr, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-200, 50}});  // 100..700 x 0..50
-    RectTransform& panel =
-        Element("Panel", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-250, 0}, {100, 100}});
+    ImageElement("TopLeft", nullptr, {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {100, 50}});         // 10..110 x 540..590
+    ImageElement("BottomRight", nullptr, {{1, 0}, {1, 0}, {1, 0}, {-20, 20}, {60, 60}});      // 720..780 x 20..80
+    ImageElement("Centre", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {80, 40}});  // 400..480 x 300..340
+    ImageElement("Footer", nullptr, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-200, 50}});         // 100..700 x 0..50
+    RectTransform& panel = Element("Panel", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-250, 0}, {100, 100}});
     ImageElement("InPanel", &panel.transform(),
                  {{0, 0}, {0, 0}, {0.5f, 0.5f}, {10, 10}, {20, 20}});  // 100..120 x 250..270
     struct Case {
@@ -50,8 +48,7 @@ TEST_F(HitTestTest, PointsHitTheElementTheirAnchorsAndPivotsPlace) {
 
 TEST_F(HitTestTest, TheTopMostElementWins) {
     ImageElement("Back", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}});
-    Image& front =
-        ImageElement("Front", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 0}, {100, 100}});
+    Image& front = ImageElement("Front", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 0}, {100, 100}});
     EXPECT_EQ(HitAt({450, 300}), "Front") << "later in the hierarchy is on top";
     EXPECT_EQ(HitAt({350, 300}), "Back");
 
@@ -69,10 +66,8 @@ TEST_F(HitTestTest, TheTopMostElementWins) {
     Canvas& popup = popupObject.AddComponent<Canvas>();
     GameObject& laterObject = scene.CreateObject("Later");
     laterObject.AddComponent<Canvas>();
-    ImageElement("OnPopup", &popupObject.transform(),
-                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300}});
-    ImageElement("OnLater", &laterObject.transform(),
-                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300}});
+    ImageElement("OnPopup", &popupObject.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300}});
+    ImageElement("OnLater", &laterObject.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300}});
     EXPECT_EQ(HitAt({400, 300}), "OnLater") << "equal sorting orders: the canvas enabled later is on top";
     popup.SetSortingOrder(5);
     EXPECT_EQ(HitAt({400, 300}), "OnPopup") << "a higher sorting order is on top";
@@ -82,8 +77,7 @@ TEST_F(HitTestTest, TheTopMostElementWins) {
 }
 
 TEST_F(HitTestTest, TurnedAndScaledElementsAreHitWhereTheyAreDrawn) {
-    Image& diamond =
-        ImageElement("Diamond", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}});
+    Image& diamond = ImageElement("Diamond", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}});
     diamond.transform().SetLocalRotation(Euler(0, 0, 45));
     EXPECT_EQ(HitAt({400, 365}), "Diamond") << "a corner turned up to 70 px above the centre";
     EXPECT_EQ(HitAt({445, 345}), "") << "inside the unturned square's corner, outside the diamond";
@@ -101,8 +95,7 @@ TEST_F(HitTestTest, MasksClipHits) {
     RectTransform& viewport =
         Element("Viewport", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}});
     viewport.gameObject().AddComponent<RectMask>();
-    ImageElement("Long", &viewport.transform(),
-                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 400}});
+    ImageElement("Long", &viewport.transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 400}});
     EXPECT_EQ(HitAt({400, 340}), "Long");
     EXPECT_EQ(HitAt({400, 400}), "") << "the part outside the mask is not hit";
     viewport.gameObject().GetComponent<RectMask>()->SetEnabled(false);

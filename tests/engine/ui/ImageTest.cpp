@@ -6,7 +6,7 @@ namespace ik::test {
 namespace {
 
 class ImageTest : public UiTest {
-  protected:
+protected:
     // A 100 x 100 image centred on its pivot: its rectangle runs from -50 to 50 on both axes.
     Image& Square() { return ImageElement("Image", nullptr, {}); }
     static UiMesh MeshOf(const Image& image) {
@@ -48,23 +48,9 @@ TEST_F(ImageTest, FillsCoverTheirShareOfTheRectangleFromTheirOrigin) {
         {"bottom sixty percent", FillMethod::Vertical, 0, true, 0.6f, 6000, {-50, -50}, {50, 10}},
         {"top sixty percent", FillMethod::Vertical, 1, true, 0.6f, 6000, {-50, -10}, {50, 50}},
         {"half, clockwise from the bottom", FillMethod::Radial360, 0, true, 0.5f, 5000, {-50, -50}, {0, 50}},
-        {"half, counter-clockwise from the bottom",
-         FillMethod::Radial360,
-         0,
-         false,
-         0.5f,
-         5000,
-         {0, -50},
-         {50, 50}},
+        {"half, counter-clockwise from the bottom", FillMethod::Radial360, 0, false, 0.5f, 5000, {0, -50}, {50, 50}},
         {"a quarter clockwise from the top", FillMethod::Radial360, 2, true, 0.25f, 2500, {0, 0}, {50, 50}},
-        {"an eighth clockwise from the right",
-         FillMethod::Radial360,
-         1,
-         true,
-         0.125f,
-         1250,
-         {0, -50},
-         {50, 0}},
+        {"an eighth clockwise from the right", FillMethod::Radial360, 1, true, 0.125f, 1250, {0, -50}, {50, 0}},
         {"three quarters from the left", FillMethod::Radial360, 3, true, 0.75f, 7500, {-50, -50}, {50, 50}},
     };
     Image& image = Square();
@@ -107,8 +93,7 @@ TEST_F(ImageTest, PictureSpritesMapTheirRegionAndGiveTheirNativeSize) {
     EXPECT_EQ(image.nativeSize(), Vector2(64, 32));
     const UiMesh mesh = MeshOf(image);
     for (const auto& v : mesh.vertices()) {
-        const Vector2 expected{0.5f + (v.position.x + 50.0f) / 100.0f * 0.5f,
-                               (v.position.y + 50.0f) / 100.0f * 0.5f};
+        const Vector2 expected{0.5f + (v.position.x + 50.0f) / 100.0f * 0.5f, (v.position.y + 50.0f) / 100.0f * 0.5f};
         EXPECT_TRUE(Near(v.uv, expected));
     }
     image.SetNativeSize();

@@ -1,9 +1,9 @@
 #include "UiFixture.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
-#include "engine/scene/SceneLoader.h"
 
 namespace ik::test {
 namespace {
@@ -14,11 +14,10 @@ using Constraint = GridLayoutGroup::Constraint;
 using Fit = ContentSizeFitter::FitMode;
 
 class LayoutTest : public UiTest {
-  protected:
+protected:
     /// A 400 x 300 panel at the centre of the screen (upper-left corner at 200, 450) with `count` children.
     GridLayoutGroup& Grid(int count) {
-        RectTransform& panel =
-            Element("Grid", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300}});
+        RectTransform& panel = Element("Grid", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300}});
         for (int i = 0; i < count; ++i) Element("Cell" + std::to_string(i), &panel.transform(), {});
         return panel.gameObject().AddComponent<GridLayoutGroup>();
     }
@@ -117,8 +116,8 @@ TEST_F(LayoutTest, GridsPlaceCellsByConstraintCornerAxisAndAlignment) {
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
             EXPECT_TRUE(Near(Offset(grid, i), c.offsets[static_cast<std::size_t>(i)]));
-            EXPECT_TRUE(Near(grid.transform().GetChild(i)->gameObject().GetComponent<RectTransform>()->size(),
-                             {100, 50}));
+            EXPECT_TRUE(
+                Near(grid.transform().GetChild(i)->gameObject().GetComponent<RectTransform>()->size(), {100, 50}));
         }
         scene.DestroyImmediate(&grid.gameObject());
     }
@@ -139,22 +138,21 @@ TEST_F(LayoutTest, ALoadedGridWithNoFixedCountLaysOutOneLineOfCells) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.constraint) + " " + std::to_string(c.count));
-        const Json file = {
-            {"objects",
-             {{{"name", "Canvas"},
-               {"components", {{{"type", "Canvas"}}}},
-               {"children",
-                {{{"name", "Grid"},
-                  {"components",
-                   {{{"type", "RectTransform"}, {"sizeDelta", {400, 300}}},
-                    {{"type", "GridLayoutGroup"},
-                     {"cellSize", {100, 50}},
-                     {"spacing", {10, 5}},
-                     {"constraint", c.constraint},
-                     {"constraintCount", c.count}}}},
-                  {"children",
-                   {{{"name", "A"}, {"components", {{{"type", "RectTransform"}}}}},
-                    {{"name", "B"}, {"components", {{{"type", "RectTransform"}}}}}}}}}}}}}};
+        const Json file = {{"objects",
+                            {{{"name", "Canvas"},
+                              {"components", {{{"type", "Canvas"}}}},
+                              {"children",
+                               {{{"name", "Grid"},
+                                 {"components",
+                                  {{{"type", "RectTransform"}, {"sizeDelta", {400, 300}}},
+                                   {{"type", "GridLayoutGroup"},
+                                    {"cellSize", {100, 50}},
+                                    {"spacing", {10, 5}},
+                                    {"constraint", c.constraint},
+                                    {"constraintCount", c.count}}}},
+                                 {"children",
+                                  {{{"name", "A"}, {"components", {{{"type", "RectTransform"}}}}},
+                                   {{"name", "B"}, {"components", {{{"type", "RectTransform"}}}}}}}}}}}}}};
         Scene loadedScene("loaded");
         const LoadResult loaded = SceneLoader::LoadScene(file, "grid.scene.json", loadedScene);
         ASSERT_TRUE(loaded.ok()) << loaded.errors[0];
@@ -192,8 +190,7 @@ TEST_F(LayoutTest, FittersTakeTheSizeTheirContentAsksFor) {
     scene.Step(1.0f / 60.0f);
     RectTransform& panel = *grid.GetComponent<RectTransform>();
     EXPECT_TRUE(Near(panel.size(), {220, 180}));
-    EXPECT_TRUE(Near(Offset(grid, 4), {5, 125}))
-        << "the grid lays out inside the fitted size in the same frame";
+    EXPECT_TRUE(Near(Offset(grid, 4), {5, 125})) << "the grid lays out inside the fitted size in the same frame";
 
     Element("Cell5", &grid.transform(), {});
     scene.Step(1.0f / 60.0f);

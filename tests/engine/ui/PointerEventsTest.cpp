@@ -11,14 +11,14 @@ using Log = std::vector<std::string>;
 
 // A target for a designer-wired click event.
 class ClickCounter : public Component {
-  public:
+public:
     int count = 0;
     void Count() { ++count; }
     static void Declare(Declaration<ClickCounter>& d) { d.Operation("Count", &ClickCounter::Count); }
 };
 
 class PointerEventsTest : public UiTest {
-  protected:
+protected:
     /// An image with a recorder of the given events.
     PointerRecorder& Target(const std::string& name, const Placement& p, unsigned handled = ~0u,
                             Transform* parent = nullptr) {
@@ -42,10 +42,7 @@ TEST_F(PointerEventsTest, ATapGoesDownUpAndClicks) {
     };
     const Case cases[] = {
         {"tap on A", {200, 200}, {205, 198}, {"A.down", "A.up", "A.click"}},
-        {"press on A, release over B",
-         {200, 200},
-         {500, 200},
-         {"A.down", "A.begin", "A.drag", "A.up", "A.end"}},
+        {"press on A, release over B", {200, 200}, {500, 200}, {"A.down", "A.begin", "A.drag", "A.up", "A.end"}},
         {"press beside everything", {350, 500}, {200, 200}, {}},
     };
     for (const Case& c : cases) {
@@ -57,12 +54,10 @@ TEST_F(PointerEventsTest, ATapGoesDownUpAndClicks) {
 }
 
 TEST_F(PointerEventsTest, EventsBubbleUpToTheNearestHandler) {
-    PointerRecorder& parent =
-        Target("Parent", At({300, 300}, {300, 300}), kPointerDown | kPointerUp | kPointerClick);
+    PointerRecorder& parent = Target("Parent", At({300, 300}, {300, 300}), kPointerDown | kPointerUp | kPointerClick);
     ImageElement("Child", &parent.transform(), {});
     Tap({300, 300}, {300, 300});
-    EXPECT_EQ(events, (Log{"Parent.down", "Parent.up", "Parent.click"}))
-        << "the child has no handler, its parent does";
+    EXPECT_EQ(events, (Log{"Parent.down", "Parent.up", "Parent.click"})) << "the child has no handler, its parent does";
 
     events.clear();
     PointerRecorder& clickOnly = Target("ClickOnly", At({600, 300}), kPointerClick);
@@ -77,8 +72,7 @@ TEST_F(PointerEventsTest, EventsBubbleUpToTheNearestHandler) {
 TEST_F(PointerEventsTest, DragsBeginPastTheThresholdAndCancelAPressOnAnotherObject) {
     PointerRecorder& list = Target("List", At({400, 300}, {300, 300}), kBeginDrag | kDrag | kEndDrag);
     Target("Item", At({0, 0}, {100, 40}), kPointerDown | kPointerUp | kPointerClick, &list.transform());
-    list.transform().Find("Item")->gameObject().GetComponent<RectTransform>()->SetAnchors({0.5f, 0.5f},
-                                                                                          {0.5f, 0.5f});
+    list.transform().Find("Item")->gameObject().GetComponent<RectTransform>()->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
 
     int finger = -1;
     Frame([&] { finger = Input::BeginTouch({400, 300}); });
@@ -123,8 +117,7 @@ TEST_F(PointerEventsTest, ButtonsClickOnlyWhileInteractable) {
     Tap({200, 200}, {200, 200});
     EXPECT_EQ(clicks, 1);
     for (int i = 0; i < 10; ++i) scene.Step(0.05f);
-    EXPECT_EQ(face.tint(), Color(0.78f, 0.78f, 0.78f, 0.5f))
-        << "a switched-off button shows the disabled tint";
+    EXPECT_EQ(face.tint(), Color(0.78f, 0.78f, 0.78f, 0.5f)) << "a switched-off button shows the disabled tint";
     button.SetInteractable(true);
     button.Click();
     EXPECT_EQ(clicks, 2) << "clicks can come from code";

@@ -6,13 +6,12 @@ namespace ik::test {
 namespace {
 
 class ScrollRectTest : public UiTest {
-  protected:
+protected:
     void SetUp() override {
         UiTest::SetUp();
         // A 200 x 200 viewport at the centre (x 300..500, y 200..400) over content 200 wide and 600 tall
         // whose top starts at the viewport's top.
-        Image& view =
-            ImageElement("View", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}});
+        Image& view = ImageElement("View", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}});
         view.gameObject().AddComponent<RectMask>();
         content = &Element("Content", &view.transform(), {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 600}});
         scroll = &view.gameObject().AddComponent<ScrollRect>();
@@ -59,8 +58,7 @@ TEST_F(ScrollRectTest, ContentSmallerThanTheViewportRestsAtItsPivotSide) {
     content->SetSizeDelta({0, 120});
     content->SetAnchoredPosition({0, 50});
     scene.Step(1.0f / 60.0f);
-    EXPECT_TRUE(Near(content->anchoredPosition(), {0, 0}))
-        << "brought back to the top after the frame's updates";
+    EXPECT_TRUE(Near(content->anchoredPosition(), {0, 0})) << "brought back to the top after the frame's updates";
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ struct Placement {
 
 /// Writes every pointer event it gets as "<object>.<event>".
 class PointerRecorder : public Component, public PointerHandler {
-  public:
+public:
     static std::vector<std::string>* log;
     unsigned events = kPointerDown | kPointerUp | kPointerClick | kBeginDrag | kDrag | kEndDrag;
     unsigned HandledPointerEvents() const override { return events; }
@@ -47,7 +47,7 @@ class PointerRecorder : public Component, public PointerHandler {
     void OnEndDrag(PointerEventData&) override { Note("end"); }
     Vector2 lastDelta{0.0f};
 
-  private:
+private:
     void Note(const char* what) {
         if (log) log->push_back(gameObject().name + "." + what);
     }
@@ -55,7 +55,7 @@ class PointerRecorder : public Component, public PointerHandler {
 inline std::vector<std::string>* PointerRecorder::log = nullptr;
 
 class UiTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         RegisterGraphicsComponents();
         RegisterUiComponents();
@@ -120,8 +120,7 @@ class UiTest : public ::testing::Test {
 /// Two 2D points are equal to within a thousandth of a pixel.
 inline ::testing::AssertionResult Near(const Vector2& a, const Vector2& b) {
     if (Distance(a, b) < 1e-3f) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << a.x << ", " << a.y << ") is not (" << b.x << ", " << b.y << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") is not (" << b.x << ", " << b.y << ")";
 }
 
 }  // namespace ik::test

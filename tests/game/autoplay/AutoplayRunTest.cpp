@@ -2,8 +2,8 @@
 // both further towers on every seed, the same command prints the same line, and a run stopped in the middle
 // of the tutorial resumes where the saved steps say.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <stdlib.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -47,7 +47,8 @@ protected:
 class FirstSessionTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(FirstSessionTest, EndsTheTutorialAndOpensBothTowers) {
-    const nlohmann::json report = Autoplay("--seconds " + Seconds(kSessionSeconds) + " --seed " + std::to_string(GetParam()));
+    const nlohmann::json report =
+        Autoplay("--seconds " + Seconds(kSessionSeconds) + " --seed " + std::to_string(GetParam()));
     ASSERT_TRUE(report.contains("tutorialStep")) << report.dump();
     EXPECT_EQ(report["tutorialStep"], kAllDone);
     const nlohmann::json& reached = report["elapsedToStep"];

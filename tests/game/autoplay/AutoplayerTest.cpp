@@ -8,8 +8,8 @@
 #include "foundation/SecuredPrefs.h"
 #include "game/GameManager.h"
 #include "game/TutorialManager.h"
-#include "game/autoplay/Autoplayer.h"
 #include "game/autoplay/AutoplayView.h"
+#include "game/autoplay/Autoplayer.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace ik::test {
@@ -52,7 +52,7 @@ protected:
 TEST_F(AutoplayerTest, TheArrowAndTheHudAreReadOffTheLevel) {
     StartLevelOne(2);
     _scene->Step(kFrame);
-    GameManager::instance->IncreaseMoney(25);  // $125 at 5 a note
+    GameManager::instance->IncreaseMoney(25);           // $125 at 5 a note
     for (int i = 0; i < 60; ++i) _scene->Step(kFrame);  // the arrow turns towards the ore site
     const AutoplayView v = AutoplayView::See(*_scene);
     EXPECT_EQ(v.money, 125);
