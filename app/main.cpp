@@ -5,8 +5,11 @@
 #include <iostream>
 
 #include "app/Command.h"
+#include "foundation/FixCultureRuntime.h"
 
 int main(int argc, char** argv) {
+    // Numbers read and written the same way whatever the user's language, before any scene.
+    ik::FixCultureRuntime::FixCulture();
     CLI::App app{"ironkeep: an idle tower-defence game and its headless simulation", "ironkeep"};
     const std::string version = std::string("ironkeep ") + IRONKEEP_VERSION;
     app.set_version_flag("--version", version);

@@ -8,6 +8,8 @@ find_package(fmt REQUIRED)
 find_package(SQLite3 REQUIRED)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+# The connectivity test's web request.
+find_package(CURL REQUIRED)
 
 # PCG ships headers only.
 find_path(PCG_INCLUDE_DIR pcg_random.hpp REQUIRED)

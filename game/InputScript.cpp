@@ -126,7 +126,10 @@ Vector2 InputScript::AxesAt(double t) const {
 }
 
 void InputScript::Feed(Scene& scene, float deltaTime) {
-    Input::NewFrame();
+    // Headless, the script starts each input frame; in the window the event pump has started it already, and a
+    // second start would drop a tap's end before the interface sees it.
+    if (Input::frame() == _fedFrame) Input::NewFrame();
+    _fedFrame = Input::frame();
     for (KeyCode key : _held) Input::SetKey(key, false);
     _held.clear();
 

@@ -12,6 +12,7 @@
 // names a point in pixels of the interface's reference frame (1080 x 1920, origin top-left), mapped onto the
 // screen in proportion; it goes down and up in one frame as a second finger, through the input and event
 // layers, so buttons under it are pressed and clicked as by a player.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,7 @@ private:
     std::size_t _next = 0;
     Vector2 _axes{0.0f};
     int _finger = -1;
+    std::uint64_t _fedFrame = 0;  // the input frame of the last Feed
     std::vector<KeyCode> _held;
     Ref<OnScreenJoystick> _joystick;  // found once; looked up again when gone, switched off or of another scene
 };

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
+#include "foundation/FoundationComponents.h"
 #include "foundation/SoundEffects.h"
 #include "game/GameComponents.h"
 #include "production/ProductionComponents.h"
@@ -38,6 +39,7 @@ void RegisterLevelComponents() {
     RegisterProductionComponents();
     RegisterCombatComponents();
     ComponentRegistry::Instance().Register<SoundEffects>("SoundEffects");
+    RegisterFoundationComponents();
 }
 
 }  // namespace ik

@@ -6,6 +6,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "foundation/LanguageSetterText.h"
+#include "foundation/Localisation.h"
 #include "foundation/SceneSingleton.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
@@ -18,6 +20,24 @@ void Show(const Ref<GameObject>& object, bool shown) {
 }
 void Write(const Ref<Text>& text, std::string value) {
     if (Text* t = text.Get()) t->SetText(std::move(value));
+}
+// A button word from the language tables; it follows a change of language when the text has a setter.
+void WriteWord(Text* text, const char* key) {
+    if (!text) return;
+    if (auto* setter = text->GetComponent<LanguageSetterText>()) {
+        setter->SetKey(key);
+    } else {
+        text->SetText(Localisation::Text(key));
+    }
+}
+// A price, which no language changes.
+void WritePrice(Text* text, std::string value) {
+    if (!text) return;
+    if (auto* setter = text->GetComponent<LanguageSetterText>()) {
+        setter->SetText(value, true);
+    } else {
+        text->SetText(std::move(value));
+    }
 }
 
 // The HUD observes the carriers' upgrade areas and the hero: a panel opens for a carrier, the panels close,
@@ -126,8 +146,10 @@ void UIManager::DrawPanel(const PanelGroup& group, bool canUpgrade, int32_t pric
     if (group.nextLevelText) group.nextLevelText->SetText(next);
     if (canUpgrade) {
         GameManager* game = GameManager::instance.Get();
-        if (group.buttonText) {
-            group.buttonText->SetText(price == 0 && freeWhenZero ? std::string("Free") : "$" + std::to_string(price));
+        if (price == 0 && freeWhenZero) {
+            WriteWord(group.buttonText, "panel.free");
+        } else {
+            WritePrice(group.buttonText, "$" + std::to_string(price));
         }
         if (group.button) {
             group.button->SetSprite(game && game->CanPurchase(price) ? _buttonOnImage.Get() : _buttonOffImage.Get());
@@ -135,7 +157,7 @@ void UIManager::DrawPanel(const PanelGroup& group, bool canUpgrade, int32_t pric
         return;
     }
     if (group.button) group.button->SetSprite(_buttonOffImage.Get());
-    if (group.buttonText) group.buttonText->SetText("Max");
+    WriteWord(group.buttonText, "panel.max");
     if (group.currentLevelText) group.currentLevelText->gameObject().SetActive(false);
     if (group.arrow) group.arrow->SetActive(false);
     if (group.nextLevelText) group.nextLevelText->gameObject().SetActive(false);

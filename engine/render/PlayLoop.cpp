@@ -11,10 +11,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/DeviceFacts.h"
 #include "engine/platform/EventPump.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/SdlAudioOutput.h"
+#include "engine/platform/SdlDevice.h"
 #include "engine/platform/Window.h"
 #include "engine/render/AppLifecycle.h"
 #include "engine/render/RenderSystem.h"
@@ -41,6 +43,7 @@ int PlayLoop::Run(const Options& o, std::string& error) {
     std::unique_ptr<Window> window = Window::Open(wo, error);
     if (!window) return 1;
     DeviceFacts::ApplyScreen(*window);
+    const SdlDevice device;
     auto renderer = std::make_unique<Renderer>(*window);
     if (!renderer->Init(error)) return 1;
 
@@ -72,7 +75,7 @@ int PlayLoop::Run(const Options& o, std::string& error) {
         const EventPump::Result events = pump.Pump();
         if (events.resized) DeviceFacts::ApplyScreen(*window);
         if (events.pauseChanged) lifecycle.SetPaused(events.paused);
-        if (events.quit) break;
+        if (events.quit || Device::quitRequested()) break;
         if (Input::GetKeyDown(KeyCode::F3)) renderer->overlay().visible = !renderer->overlay().visible;
         if (frame == 0 && o.overlay) renderer->overlay().visible = true;
 

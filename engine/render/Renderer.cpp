@@ -31,7 +31,9 @@ ImFont* LoadFont() {
         ImFontConfig config;
         config.OversampleH = 2;
         config.OversampleV = 2;
-        if (ImFont* f = io.Fonts->AddFontFromFileTTF(path.c_str(), 48.0f, &config)) return f;
+        // Latin-1 and Latin Extended-A: the letters of the translated texts (Turkish among them).
+        static const ImWchar kLatin[] = {0x0020, 0x017F, 0};
+        if (ImFont* f = io.Fonts->AddFontFromFileTTF(path.c_str(), 48.0f, &config, kLatin)) return f;
     }
     return io.Fonts->AddFontDefault();
 }
