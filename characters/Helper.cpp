@@ -1,6 +1,7 @@
 #include "characters/Helper.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "combat/MountedGun.h"
 #include "combat/Tower.h"
@@ -36,7 +37,7 @@ void Helper::InitHelper(Tasks task, GameObject* main, GameObject* target, Tower*
     if (Transform* sign = emoji.Get()) sign->SetLocalScale(vec3::zero);
     _startPosition = startPosition ? startPosition->position() : transform().position();
     ClosePickaxe(true);
-    _task = task;
+    SetTask(task);
     if (ParticleSystem* particle = _particle.Get()) particle->Play();
     StartHelper(main, target);
     if (tower) tower->AddCharacter(this);
@@ -44,6 +45,33 @@ void Helper::InitHelper(Tasks task, GameObject* main, GameObject* target, Tower*
         if (MountedGun* gun = Part<MountedGun>(main); gun && !gun->user) gun->user = this;
     } else if (_task == Tasks::CartRider) {
         if (ProductCarrier* ridden = Part<ProductCarrier>(main); ridden && !ridden->GetUser()) ridden->SetUser(this);
+    }
+}
+
+const char* Helper::HatName(Tasks task) {
+    switch (task) {
+        case Tasks::Digger:
+            return "HatDigger";
+        case Tasks::CartRider:
+            return "HatRider";
+        case Tasks::BulletCarrier:
+            return "HatCarrier";
+        case Tasks::MountedGunShooter:
+            return "HatGunner";
+    }
+    return "HatDigger";
+}
+
+void Helper::ShowJobHat() {
+    constexpr Tasks kTasks[] = {Tasks::Digger, Tasks::CartRider, Tasks::BulletCarrier, Tasks::MountedGunShooter};
+    // Hats are looked for by name below the helper: the model's bone path may change with the art.
+    std::vector<Transform*> open{&transform()};
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        for (Tasks task : kTasks)
+            if (t->gameObject().name == HatName(task)) t->gameObject().SetActive(task == _task);
+        open.insert(open.end(), t->children().begin(), t->children().end());
     }
 }
 

@@ -47,7 +47,15 @@ public:
 
     /// The job.
     Tasks task() const { return _task; }
-    void SetTask(Tasks value) { _task = value; }
+    void SetTask(Tasks value) {
+        _task = value;
+        ShowJobHat();
+    }
+    /// Shows the hat of the current job (the model's HatDigger, HatRider, HatCarrier or HatGunner, wherever it
+    /// sits below the helper) and hides the other three.
+    void ShowJobHat();
+    /// The name of a job's hat in the helper model.
+    static const char* HatName(Tasks task);
     /// True while stunned.
     bool isStunned() const { return _stun; }
     /// True while a bullet carrier is out on a delivery trip.

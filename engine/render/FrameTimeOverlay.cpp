@@ -12,8 +12,9 @@ void FrameTimeOverlay::AddFrame(float seconds) {
     _count = std::min(_count + 1, kFrames);
 }
 
-void FrameTimeOverlay::AddWork(float seconds) {
-    _work[static_cast<std::size_t>(_nextWork)] = seconds;
+void FrameTimeOverlay::AddWork(float gameSeconds, float glSeconds) {
+    _work[static_cast<std::size_t>(_nextWork)] = gameSeconds;
+    _gl[static_cast<std::size_t>(_nextWork)] = glSeconds;
     _nextWork = (_nextWork + 1) % kFrames;
     _workCount = std::min(_workCount + 1, kFrames);
 }
@@ -22,6 +23,13 @@ float FrameTimeOverlay::meanWork() const {
     if (_workCount == 0) return 0.0f;
     float sum = 0.0f;
     for (int i = 0; i < _workCount; ++i) sum += _work[static_cast<std::size_t>(i)];
+    return sum / static_cast<float>(_workCount);
+}
+
+float FrameTimeOverlay::meanGl() const {
+    if (_workCount == 0) return 0.0f;
+    float sum = 0.0f;
+    for (int i = 0; i < _workCount; ++i) sum += _gl[static_cast<std::size_t>(i)];
     return sum / static_cast<float>(_workCount);
 }
 
@@ -38,7 +46,7 @@ float FrameTimeOverlay::worstFrame() const {
     return worst;
 }
 
-void FrameTimeOverlay::Draw(int drawCalls, int particles, int elements) const {
+void FrameTimeOverlay::Draw(const SceneRenderer::Stats& stats, int elements) const {
     if (!visible) return;
     // The font is made large for labels; the overlay uses it at about 15 px on a 960 px tall window.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -54,7 +62,7 @@ void FrameTimeOverlay::Draw(int drawCalls, int particles, int elements) const {
     const float mean = meanFrame();
     ImGui::Text("%.0f fps  %.1f ms mean  %.1f ms worst", mean > 0.0f ? 1.0f / mean : 0.0f, mean * 1000.0f,
                 worstFrame() * 1000.0f);
-    ImGui::Text("game thread %.1f ms a frame", meanWork() * 1000.0f);
+    ImGui::Text("game %.1f ms  OpenGL %.1f ms a frame", meanWork() * 1000.0f, meanGl() * 1000.0f);
     // Oldest first: the ring starts at the next slot once it is full.
     std::array<float, kFrames> ordered{};
     for (int i = 0; i < _count; ++i) {
@@ -62,7 +70,9 @@ void FrameTimeOverlay::Draw(int drawCalls, int particles, int elements) const {
         ordered[static_cast<std::size_t>(i)] = _times[static_cast<std::size_t>(from)] * 1000.0f;
     }
     ImGui::PlotLines("##frames", ordered.data(), _count, 0, "ms", 0.0f, 50.0f, {160.0f * scale, 30.0f * scale});
-    ImGui::Text("%d draws  %d particles  %d ui", drawCalls, particles, elements);
+    ImGui::Text("%d draws (%d shadow)  %.0fk vertices", stats.drawCalls, stats.shadowDraws,
+                static_cast<double>(stats.vertices) / 1000.0);
+    ImGui::Text("%d particles  %d ui", stats.particles, elements);
     ImGui::End();
 }
 

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
@@ -21,12 +23,20 @@
 #include "engine/render/AppLifecycle.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace ik {
+namespace {
+std::string RendererName() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "(unknown)";
+}
+}  // namespace
+
 int PlayLoop::Run(const Options& o, std::string& error) {
     Random::InitState(o.seed);
     if (!o.dataDir.empty()) {
@@ -40,8 +50,19 @@ int PlayLoop::Run(const Options& o, std::string& error) {
     wo.width = o.width;
     wo.height = o.height;
     wo.vsync = !capture;
+    // Mesa's drivers hand the OpenGL calls to a thread of their own, so that the game thread does not wait for
+    // the driver's work (a software renderer transforms every vertex there); a value already set is kept.
+    setenv("mesa_glthread", "true", 0);
     std::unique_ptr<Window> window = Window::Open(wo, error);
     if (!window) return 1;
+    // Multisampling multiplies a software rasteriser's work per pixel: there the window opens without it.
+    if (window->samples() > 1 && SceneRenderer::IsSoftwareRenderer()) {
+        window.reset();
+        wo.samples = 0;
+        window = Window::Open(wo, error);
+        if (!window) return 1;
+    }
+    Log::Info("play: OpenGL renderer {}, {} samples per pixel", RendererName(), window->samples());
     DeviceFacts::ApplyScreen(*window);
     const SdlDevice device;
     auto renderer = std::make_unique<Renderer>(*window);
@@ -68,7 +89,7 @@ int PlayLoop::Run(const Options& o, std::string& error) {
     FramePacer pacer(capture ? 0.0 : o.fps, wo.vsync);
     auto last = std::chrono::steady_clock::now();
     const auto started = last;
-    double workSeconds = 0.0;
+    double workSeconds = 0.0, glSeconds = 0.0;
     int shownFrames = 0;
     for (int frame = 0; code == 0; ++frame) {
         const auto frameStart = std::chrono::steady_clock::now();
@@ -100,10 +121,16 @@ int PlayLoop::Run(const Options& o, std::string& error) {
             }
             break;
         }
+        const auto swapStart = std::chrono::steady_clock::now();
         window->Swap();
         const auto shown = std::chrono::steady_clock::now();
-        renderer->overlay().AddWork(std::chrono::duration<float>(shown - frameStart).count());
-        workSeconds += std::chrono::duration<double>(shown - frameStart).count();
+        // The game's own work is the frame less the time spent in OpenGL: the draws handed over and the swap,
+        // where a software renderer's threads finish the picture.
+        const double gl = renderer->glSeconds() + std::chrono::duration<double>(shown - swapStart).count();
+        const double game = std::max(std::chrono::duration<double>(shown - frameStart).count() - gl, 0.0);
+        renderer->overlay().AddWork(static_cast<float>(game), static_cast<float>(gl));
+        workSeconds += game;
+        glSeconds += gl;
         ++shownFrames;
         FramePacer::WaitUntil(pacer.FrameShown(shown));
     }
@@ -111,8 +138,11 @@ int PlayLoop::Run(const Options& o, std::string& error) {
     // How the session ran, for comparing frame pacing and cost from the command line.
     if (shownFrames > 0) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        Log::Info("play: {} frames in {:.1f} s ({:.1f} per second), the game thread worked {:.2f} ms a frame",
-                  shownFrames, seconds, shownFrames / std::max(seconds, 1e-9), workSeconds * 1000.0 / shownFrames);
+        Log::Info(
+            "play: {} frames in {:.1f} s ({:.1f} per second), the game thread worked {:.2f} ms a frame and spent "
+            "{:.2f} ms a frame in OpenGL (drawing and the swap)",
+            shownFrames, seconds, shownFrames / std::max(seconds, 1e-9), workSeconds * 1000.0 / shownFrames,
+            glSeconds * 1000.0 / shownFrames);
     }
     lifecycle.SetPaused(true);
     SceneManager::Unload();

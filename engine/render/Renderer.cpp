@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <cfloat>
+#include <chrono>
 #include <filesystem>
 
 #include "engine/platform/Window.h"
@@ -86,21 +87,24 @@ void Renderer::RenderFrame(Scene& scene) {
     const Vector2 size = _window.drawableSize();
     // Late updates may have moved interface elements; place them before drawing.
     UiLayout::Run(scene);
+    _glSeconds = 0.0;
     if (!_drawing) {
         _rendered = true;
         return;
     }
+    const auto started = std::chrono::steady_clock::now();
     _scene.Render(scene, size, _frame, _meshes, _textures);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     _ui.Render(scene, size, _frame, _textures, _font);
-    _overlay.Draw(_scene.stats().drawCalls, _scene.stats().particles, _ui.elementCount());
+    _overlay.Draw(_scene.stats(), _ui.elementCount());
     ImGui::Render();
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     _meshes.Collect(_frame);
     _textures.Collect(_frame);
+    _glSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     _rendered = true;
 }
 

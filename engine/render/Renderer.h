@@ -41,6 +41,12 @@ public:
     /// nobody sees costs only the scene's step.
     void SetDrawing(bool on) { _drawing = on; }
 
+    /// Seconds the last RenderFrame spent issuing OpenGL calls (the scene pass and the interface), apart from
+    /// laying the interface out.
+    double glSeconds() const { return _glSeconds; }
+    /// True when the window's OpenGL context draws on the processor.
+    bool software() const { return _scene.software(); }
+
     /// The frame-time overlay (F3).
     FrameTimeOverlay& overlay() { return _overlay; }
     /// The font texts are drawn with.
@@ -60,6 +66,7 @@ private:
     bool _imgui = false;
     bool _rendered = false;
     bool _drawing = true;
+    double _glSeconds = 0.0;
 };
 
 }  // namespace ik

@@ -23,14 +23,20 @@ namespace ik {
 namespace {
 
 constexpr int kMaxLights = 4;
+// The sun's shadow map: a software rasteriser shades every pixel on the processor, so it gets a smaller map
+// read once per pixel; a graphics card gets the larger map read four times (softer edges).
 constexpr int kShadowResolution = 1024;
+constexpr int kSoftwareShadowResolution = 512;
 // Casters this far towards the sun beyond the shadowed view still throw their shadow into it.
 constexpr float kShadowCasterReach = 60.0f;
 
 Vector3 Linear(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
 // One program serves every surface: lit or flat, with or without a picture, round particles, and outline rims
-// pushed out along the screen-space normal by a number of pixels.
+// pushed out along the screen-space normal by a number of pixels. Light is worked out per vertex (the models are
+// low-poly with flat faces, so a face's corners agree): the vertex stage hands over the light that reaches the
+// surface unshadowed and the sun's share apart, and the fragment stage only looks the sun up in the shadow map,
+// adds fog and encodes for the display.
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -45,10 +51,28 @@ uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform float uOutline;
 uniform vec2 uViewport;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uHasTexture;
+uniform vec3 uAmbient;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+uniform float uGloss;
+uniform int uLightCount;
+uniform vec4 uLightVector[4];
+uniform vec3 uLightColor[4];
+uniform float uLightRange[4];
+uniform int uShadowLight;
+uniform mat4 uShadowMatrix;
+uniform float uShadowTexel;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vSun;
+out vec4 vShadow;
+
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+
 void main() {
     vec4 position = vec4(aPosition, 1.0);
     vec3 normal = aNormal;
@@ -59,13 +83,58 @@ void main() {
         normal = mat3(skin) * normal;
     }
     vec4 world = uModel * position;
-    vWorld = world.xyz;
-    vNormal = normalize(uNormalMatrix * normal);
+    vec3 n = normalize(uNormalMatrix * normal);
     vUv = aUv;
-    vColor = aColor;
+    vec4 base = uColor * aColor;
+    vec3 albedo = ToLinear(base.rgb);
+    // The colour the surface has without the sun, and the sun's share, which the shadow map scales.
+    vColor = vec4(albedo, base.a);
+    vSun = vec3(0.0);
+    // Fog and the shadows' reach go by the depth along the view, which (unlike the distance to the eye) stays
+    // exact when it is interpolated across a large triangle.
+    vShadow = vec4(0.0, 0.0, 0.0, dot(world.xyz - uCameraPosition, uCameraForward));
+    if (uLit == 1) {
+        vec3 v = normalize(uCameraPosition - world.xyz);
+        vec3 light = mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5);
+        vec3 highlight = vec3(0.0), sunLight = vec3(0.0), sunHighlight = vec3(0.0);
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 l;
+            float fade = 1.0;
+            if (uLightVector[i].w == 0.0) {
+                l = -normalize(uLightVector[i].xyz);
+            } else {
+                vec3 d = uLightVector[i].xyz - world.xyz;
+                float dl = length(d);
+                l = d / max(dl, 1e-4);
+                fade = clamp(1.0 - dl / max(uLightRange[i], 1e-4), 0.0, 1.0);
+                fade *= fade;
+            }
+            float ndl = max(dot(n, l), 0.0);
+            vec3 diffuse = uLightColor[i] * ndl * fade;
+            vec3 shine = vec3(0.0);
+            if (ndl > 0.0) {
+                vec3 h = normalize(l + v);
+                shine = uLightColor[i] * pow(max(dot(n, h), 0.0), 8.0 + uGloss * 56.0) * uGloss * fade;
+            }
+            if (i == uShadowLight) {
+                sunLight += diffuse;
+                sunHighlight += shine;
+            } else {
+                light += diffuse;
+                highlight += shine;
+            }
+        }
+        // A picture multiplies the colour in the fragment stage, so textured surfaces get no highlight.
+        float shiny = uHasTexture == 1 ? 0.0 : 1.0;
+        vColor.rgb = albedo * light + highlight * shiny;
+        vSun = albedo * sunLight + sunHighlight * shiny;
+        // The lookup is stepped out along the normal so that lit faces do not shadow themselves.
+        if (uShadowLight >= 0)
+            vShadow.xyz = (uShadowMatrix * vec4(world.xyz + n * uShadowTexel * 1.5, 1.0)).xyz * 0.5 + 0.5;
+    }
     vec4 clip = uViewProjection * world;
     if (uOutline > 0.0) {
-        vec2 dir = (uViewProjection * vec4(vNormal, 0.0)).xy;
+        vec2 dir = (uViewProjection * vec4(n, 0.0)).xy;
         float len = length(dir);
         if (len > 1e-6) clip.xy += dir / len * uOutline * 2.0 / uViewport * clip.w;
     }
@@ -73,100 +142,88 @@ void main() {
 }
 )";
 
-// Colours arrive as designers pick them (sRGB) and are lit in linear light: ambient from a sky and a ground
-// colour blended by how the surface faces, up to four lights, the first shadow-casting sun compared against
-// its shadow map (four blended lookups, stepped out along the normal), then distance fog; the result is
-// gamma-encoded again, so unlit and flat colours come out exactly as given.
+// Colours arrive as designers pick them (sRGB) and are lit in linear light; the sun's share is compared
+// against its shadow map (one filtered lookup, which blends four compared texels, or four of them where the
+// renderer is fast enough), then distance fog; the result is gamma-encoded again, so unlit and flat colours
+// come out exactly as given.
 constexpr const char* kFragmentShader = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
+in vec3 vSun;
+in vec4 vShadow;
 uniform int uLit;
 uniform int uRound;
 uniform int uHasTexture;
 uniform sampler2D uTexture;
-uniform vec3 uAmbient;
-uniform vec3 uAmbientGround;
-uniform vec3 uCameraPosition;
-uniform float uGloss;
-uniform int uLightCount;
-uniform vec4 uLightVector[4];
-uniform vec3 uLightColor[4];
-uniform float uLightRange[4];
 uniform int uShadowLight;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
-uniform float uShadowTexel;
+uniform int uShadowTaps;
+uniform float uShadowStep;
 uniform float uShadowStrength;
 uniform float uShadowDistance;
 uniform int uFogOn;
-uniform vec3 uFogColor;
+uniform vec3 uFogLinear;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
-
-float SunLight(vec3 n, float dist) {
-    vec4 p = uShadowMatrix * vec4(vWorld + n * uShadowTexel * 1.5, 1.0);
-    vec3 c = p.xyz / p.w * 0.5 + 0.5;
+float SunLight(float dist) {
+    vec3 c = vShadow.xyz;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * texel, c.z));
-    lit += texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * texel, c.z));
-    lit += texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * texel, c.z));
-    lit += texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * texel, c.z));
-    lit *= 0.25;
+    float lit;
+    if (uShadowTaps == 1) {
+        lit = texture(uShadowMap, c);
+    } else {
+        lit = texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * uShadowStep, c.z));
+        lit += texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * uShadowStep, c.z));
+        lit += texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * uShadowStep, c.z));
+        lit += texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * uShadowStep, c.z));
+        lit *= 0.25;
+    }
     // Shadows fade out over the last tenth of their reach instead of ending in a line.
     float fade = clamp((uShadowDistance - dist) / (uShadowDistance * 0.1), 0.0, 1.0);
     return 1.0 - (1.0 - lit) * uShadowStrength * fade;
 }
 
-vec3 Fog(vec3 linear, float dist) {
-    if (uFogOn == 0 || uFogRange.y <= uFogRange.x) return linear;
-    float f = clamp((dist - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    return mix(linear, ToLinear(uFogColor), f);
-}
-
 void main() {
-    vec4 base = uColor * vColor;
-    if (uHasTexture == 1) base *= texture(uTexture, vUv);
+    vec4 base = vColor;
+    vec3 c = base.rgb;
+    float dist = vShadow.w;
+    if (uLit == 1) c += vSun * (uShadowLight >= 0 ? SunLight(dist) : 1.0);
+    if (uHasTexture == 1) {
+        vec4 t = texture(uTexture, vUv);
+        c *= pow(max(t.rgb, vec3(0.0)), vec3(2.2));
+        base.a *= t.a;
+    }
     if (uRound == 1) base.a *= 1.0 - smoothstep(0.6, 1.0, length(vUv * 2.0 - 1.0));
-    float dist = length(uCameraPosition - vWorld);
-    if (uLit == 0) {
-        fragColor = vec4(ToDisplay(Fog(ToLinear(base.rgb), dist)), base.a);
-        return;
-    }
-    vec3 albedo = ToLinear(base.rgb);
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPosition - vWorld);
-    vec3 diffuse = mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5);
-    vec3 highlight = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 l;
-        float fade = 1.0;
-        if (uLightVector[i].w == 0.0) {
-            l = -normalize(uLightVector[i].xyz);
-        } else {
-            vec3 d = uLightVector[i].xyz - vWorld;
-            float dl = length(d);
-            l = d / max(dl, 1e-4);
-            fade = clamp(1.0 - dl / max(uLightRange[i], 1e-4), 0.0, 1.0);
-            fade *= fade;
-        }
-        float ndl = max(dot(n, l), 0.0);
-        if (i == uShadowLight && ndl > 0.0) fade *= SunLight(n, dist);
-        diffuse += uLightColor[i] * ndl * fade;
-        if (ndl > 0.0) {
-            vec3 h = normalize(l + v);
-            highlight += uLightColor[i] * pow(max(dot(n, h), 0.0), 8.0 + uGloss * 56.0) * uGloss * fade;
-        }
-    }
-    fragColor = vec4(ToDisplay(Fog(albedo * diffuse + highlight, dist)), base.a);
+    if (uFogOn == 1 && uFogRange.y > uFogRange.x)
+        c = mix(c, uFogLinear, clamp((dist - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0));
+    fragColor = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
 }
+)";
+
+// Depth only: the shadow map and the stencil marks of outlines need positions and nothing else.
+constexpr const char* kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 aBoneIndices;
+layout(location = 5) in vec4 aBoneWeights;
+uniform mat4 uModel;
+uniform int uSkinned;
+uniform mat4 uBones[64];
+uniform mat4 uViewProjection;
+void main() {
+    vec4 position = vec4(aPosition, 1.0);
+    if (uSkinned == 1) {
+        mat4 skin = uBones[int(aBoneIndices.x)] * aBoneWeights.x + uBones[int(aBoneIndices.y)] * aBoneWeights.y +
+                    uBones[int(aBoneIndices.z)] * aBoneWeights.z + uBones[int(aBoneIndices.w)] * aBoneWeights.w;
+        position = skin * position;
+    }
+    gl_Position = uViewProjection * (uModel * position);
+}
+)";
+
+constexpr const char* kDepthFragmentShader = R"(#version 330 core
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )";
 
 bool IsSeeThrough(const MeshRenderer& r) {
@@ -179,6 +236,43 @@ bool IsSeeThrough(const MeshRenderer& r) {
     return false;
 }
 
+// The six planes of a view-projection's clip volume, inside where a plane's value is not negative.
+struct ClipVolume {
+    Vector4 planes[6];
+    explicit ClipVolume(const Matrix4x4& m) {
+        const Vector4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
+            row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[0] = row3 + row0;
+        planes[1] = row3 - row0;
+        planes[2] = row3 + row1;
+        planes[3] = row3 - row1;
+        planes[4] = row3 + row2;
+        planes[5] = row3 - row2;
+    }
+    // False when the box lies wholly outside one plane.
+    bool Touches(const Vector3& centre, const Vector3& extent) const {
+        for (const Vector4& p : planes) {
+            const Vector3 n(p);
+            if (glm::dot(n, centre) + p.w + glm::dot(extent, glm::abs(n)) < 0.0f) return false;
+        }
+        return true;
+    }
+};
+
+// A renderer's box in world space; a skinned mesh's bind pose box is grown, since its bones move it.
+void WorldBox(const MeshRenderer& r, Vector3& centre, Vector3& extent) {
+    const Bounds& local = r.sharedMesh()->bounds();
+    const Matrix4x4& model = r.transform().localToWorldMatrix();
+    centre = Vector3(model * Vector4(local.center(), 1.0f));
+    const glm::mat3 axes(model);
+    const glm::mat3 absolute(glm::abs(axes[0]), glm::abs(axes[1]), glm::abs(axes[2]));
+    extent = absolute * local.extents();
+    if (!r.sharedMesh()->boneIndices().empty()) extent = extent * 1.5f + Vector3(0.5f);
+}
+
+// Meshes this large (the ground, the horizon) are drawn after the rest and cast no shadow.
+bool Spanning(const Vector3& extent) { return Magnitude(extent) > 30.0f; }
+
 bool Visible(const MeshRenderer& r, const Camera& camera, const Scene& scene) {
     return r.scene() == &scene && (camera.cullingMask() & (1 << r.gameObject().layer())) != 0 && r.sharedMesh();
 }
@@ -190,10 +284,21 @@ SceneRenderer::~SceneRenderer() {
     if (_particleArray) glDeleteVertexArrays(1, &_particleArray);
 }
 
+bool SceneRenderer::IsSoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string renderer(name);
+    for (const char* software : {"llvmpipe", "softpipe", "Software", "SWR", "lavapipe"})
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
+}
+
 bool SceneRenderer::Init(std::string& error) {
     if (!_program.Build(kVertexShader, kFragmentShader, error)) return false;
+    if (!_depthProgram.Build(kDepthVertexShader, kDepthFragmentShader, error)) return false;
+    _software = IsSoftwareRenderer();
     // Without a shadow framebuffer the scene is drawn unshadowed.
-    _shadowsAvailable = _shadowMap.Init(kShadowResolution);
+    _shadowsAvailable = _shadowMap.Init(_software ? kSoftwareShadowResolution : kShadowResolution);
     glGenVertexArrays(1, &_particleArray);
     glGenBuffers(1, &_particleBuffer);
     glBindVertexArray(_particleArray);
@@ -283,8 +388,10 @@ void SceneRenderer::SetLights(Scene& scene) {
     const Vector3 sky = Linear(settings.ambientLight), ground = Linear(settings.ambientGroundLight);
     glUniform3f(_program.Location("uAmbient"), sky.x, sky.y, sky.z);
     glUniform3f(_program.Location("uAmbientGround"), ground.x, ground.y, ground.z);
-    const Color& fog = settings.fogColor;
-    glUniform3f(_program.Location("uFogColor"), fog.r, fog.g, fog.b);
+    const Vector3 fog = Linear(settings.fogColor);
+    glUniform3f(_program.Location("uFogLinear"), fog.x, fog.y, fog.z);
+    glUniform1i(_program.Location("uShadowTaps"), _software ? 1 : 4);
+    glUniform1f(_program.Location("uShadowStep"), 1.0f / static_cast<float>(std::max(_shadowMap.resolution(), 1)));
     glUniform2f(_program.Location("uFogRange"), settings.fogStartDistance,
                 settings.fog() ? settings.fogEndDistance : settings.fogStartDistance);
     glUniform1f(_program.Location("uShadowStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f));
@@ -307,17 +414,31 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass)
     glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
     const Vector3 eye = camera.transform().position();
     glUniform3f(_program.Location("uCameraPosition"), eye.x, eye.y, eye.z);
+    const Vector3 forward = camera.transform().forward();
+    glUniform3f(_program.Location("uCameraForward"), forward.x, forward.y, forward.z);
     glUniform2f(_program.Location("uViewport"), pass.size.x, pass.size.y);
     glUniform1f(_program.Location("uOutline"), 0.0f);
     glUniform1i(_program.Location("uRound"), 0);
     glUniform1i(_program.Location("uSkinned"), 0);
 
+    // Meshes wholly outside the view are not handed to OpenGL (a software renderer would still transform
+    // every vertex on this thread); the shadow map takes the opaque ones inside its own volume.
+    const ClipVolume view(pass.viewProjection);
     std::vector<const MeshRenderer*> opaque, seeThrough;
+    _casters.clear();
     for (const MeshRenderer* r : MeshRenderer::enabledRenderers()) {
-        if (!Visible(*r, camera, scene)) continue;
-        (IsSeeThrough(*r) ? seeThrough : opaque).push_back(r);
+        if (!Visible(*r, camera, scene) || r->sharedMesh()->vertices().empty()) continue;
+        const bool clear = IsSeeThrough(*r);
+        Vector3 centre, extent;
+        WorldBox(*r, centre, extent);
+        // The ground and the horizon span the view: they take shadows, and a shadow they threw would only fall
+        // on themselves.
+        if (!clear && !Spanning(extent)) _casters.push_back(r);
+        if (!view.Touches(centre, extent)) continue;
+        (clear ? seeThrough : opaque).push_back(r);
     }
-    if (_shadowLight) DrawShadowMap(opaque, pass);
+    if (_shadowLight) DrawShadowMap(_casters, pass);
+    SortOpaque(opaque, eye);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -347,12 +468,17 @@ void SceneRenderer::DrawShadowMap(const std::vector<const MeshRenderer*>& caster
     Pass depth = pass;
     depth.depthOnly = true;
     depth.viewProjection = frustum.viewProjection;
-    glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frustum.viewProjection));
+    UseDepthProgram(frustum.viewProjection);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
-    for (const MeshRenderer* r : casters) Draw(*r, depth);
+    const ClipVolume sunView(frustum.viewProjection);
+    for (const MeshRenderer* r : casters) {
+        Vector3 centre, extent;
+        WorldBox(*r, centre, extent);
+        if (sunView.Touches(centre, extent)) Draw(*r, depth);
+    }
     _shadowMap.End(static_cast<int>(pass.size.x), static_cast<int>(pass.size.y));
-    glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+    _program.Use();
     glUniformMatrix4fv(_program.Location("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(frustum.viewProjection));
     glUniform1f(_program.Location("uShadowTexel"), frustum.texelSize);
     glUniform1f(_program.Location("uShadowDistance"), distance);
@@ -364,11 +490,14 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
     if (!mesh || mesh->vertices().empty()) return;
     const GpuMeshCache::Entry& gpu = pass.meshes->Get(*mesh, pass.frame);
     const Matrix4x4 model = renderer.transform().localToWorldMatrix();
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(_program.Location("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(_program.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform1f(_program.Location("uOutline"), outlinePixels);
-    SetSkin(renderer, *mesh);
+    GlProgram& program = pass.depthOnly ? _depthProgram : _program;
+    glUniformMatrix4fv(program.Location("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+    if (!pass.depthOnly) {
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix3fv(_program.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform1f(_program.Location("uOutline"), outlinePixels);
+    }
+    SetSkin(renderer, *mesh, program);
     // A mirrored object turns its triangles over.
     glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
     glBindVertexArray(gpu.vertexArray);
@@ -378,10 +507,10 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
         if (pass.depthOnly) {
             // Lines cast no shadow; both sides of a face do, so thin walls and planes cast too.
             if (part.mode == GL_LINES) continue;
-            glUniform1i(_program.Location("uLit"), 0);
-            glUniform1i(_program.Location("uHasTexture"), 0);
             glDisable(GL_CULL_FACE);
             glDrawElements(part.mode, part.count, GL_UNSIGNED_INT, nullptr);
+            ++_stats.shadowDraws;
+            _stats.vertices += part.count;
             continue;
         }
         const Material& m = renderer.RenderMaterial(static_cast<int>(s));
@@ -410,24 +539,45 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
         }
         glDrawElements(part.mode, part.count, GL_UNSIGNED_INT, nullptr);
         ++_stats.drawCalls;
+        _stats.vertices += part.count;
     }
-    glUniform1f(_program.Location("uOutline"), 0.0f);
-    glUniform1i(_program.Location("uSkinned"), 0);
+    if (!pass.depthOnly) glUniform1f(_program.Location("uOutline"), 0.0f);
+    glUniform1i(program.Location("uSkinned"), 0);
 }
 
 // A skinned renderer hands its bone matrices to the vertex stage, which moves each vertex by its weighted
 // bones; a mesh without bone weights (or a plain renderer) is drawn as it is.
-void SceneRenderer::SetSkin(const MeshRenderer& renderer, const Mesh& mesh) {
+void SceneRenderer::SetSkin(const MeshRenderer& renderer, const Mesh& mesh, GlProgram& program) {
     const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
     if (!skinned || mesh.boneIndices().size() != mesh.vertices().size() || skinned->bones().empty()) {
-        glUniform1i(_program.Location("uSkinned"), 0);
+        glUniform1i(program.Location("uSkinned"), 0);
         return;
     }
     _boneMatrices = skinned->SkinMatrices();
     _boneMatrices.resize(SkinnedMeshRenderer::kMaxBones, Matrix4x4(1.0f));
-    glUniformMatrix4fv(_program.Location("uBones"), SkinnedMeshRenderer::kMaxBones, GL_FALSE,
+    glUniformMatrix4fv(program.Location("uBones"), SkinnedMeshRenderer::kMaxBones, GL_FALSE,
                        glm::value_ptr(_boneMatrices[0]));
-    glUniform1i(_program.Location("uSkinned"), 1);
+    glUniform1i(program.Location("uSkinned"), 1);
+}
+
+void SceneRenderer::UseDepthProgram(const Matrix4x4& viewProjection) {
+    _depthProgram.Use();
+    glUniformMatrix4fv(_depthProgram.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+}
+
+// Nearer meshes first, so that the depth test turns away the pixels they hide before those are shaded; the
+// ground and the horizon, which span the view, come last.
+void SceneRenderer::SortOpaque(std::vector<const MeshRenderer*>& opaque, const Vector3& eye) {
+    _sortKeys.clear();
+    for (const MeshRenderer* r : opaque) {
+        Vector3 centre, extent;
+        WorldBox(*r, centre, extent);
+        const float key = Distance(centre, eye) + (Spanning(extent) ? 1e6f : 0.0f);
+        _sortKeys.push_back({key, r});
+    }
+    std::stable_sort(_sortKeys.begin(), _sortKeys.end(),
+                     [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+    for (std::size_t i = 0; i < opaque.size(); ++i) opaque[i] = _sortKeys[i].renderer;
 }
 
 // Each outline first marks its object's own pixels in the stencil buffer; the silhouette then fills the
@@ -450,7 +600,11 @@ void SceneRenderer::DrawOutlines(Scene& scene, Pass& pass) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_ALWAYS);
-        for (const MeshRenderer* r : renderers) Draw(*r, pass, &color, 0.0f, false);
+        Pass marks = pass;
+        marks.depthOnly = true;
+        UseDepthProgram(pass.viewProjection);
+        for (const MeshRenderer* r : renderers) Draw(*r, marks);
+        _program.Use();
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilMask(0x00);
         glEnable(GL_BLEND);

@@ -29,6 +29,8 @@ public:
         int cameras = 0;
         int drawCalls = 0;
         int particles = 0;
+        int shadowDraws = 0;  ///< draws into the shadow map
+        long vertices = 0;    ///< vertex indices handed to OpenGL, every pass
     };
 
     SceneRenderer() = default;
@@ -42,6 +44,10 @@ public:
     void Render(Scene& scene, const Vector2& size, std::uint64_t frame, GpuMeshCache& meshes,
                 GpuTextureCache& textures);
     const Stats& stats() const { return _stats; }
+    /// True when the current OpenGL context draws on the processor (Mesa's llvmpipe and the like).
+    static bool IsSoftwareRenderer();
+    /// True when Init found a software renderer: the cheaper shadow lookups are used.
+    bool software() const { return _software; }
 
 private:
     struct Pass {
@@ -60,11 +66,21 @@ private:
     void Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor = nullptr, float outlinePixels = 0.0f,
               bool cullBack = true);
     void DrawShadowMap(const std::vector<const MeshRenderer*>& casters, Pass& pass);
-    void SetSkin(const MeshRenderer& renderer, const Mesh& mesh);
+    void SetSkin(const MeshRenderer& renderer, const Mesh& mesh, GlProgram& program);
+    void UseDepthProgram(const Matrix4x4& viewProjection);
+    void SortOpaque(std::vector<const MeshRenderer*>& opaque, const Vector3& eye);
     void DrawOutlines(Scene& scene, Pass& pass);
     void DrawParticles(Scene& scene, Pass& pass);
 
     GlProgram _program;
+    GlProgram _depthProgram;  // positions only: shadow map and stencil marks
+    bool _software = false;
+    struct SortKey {
+        float key;
+        const MeshRenderer* renderer;
+    };
+    std::vector<SortKey> _sortKeys;
+    std::vector<const MeshRenderer*> _casters;
     ShadowMap _shadowMap;
     bool _shadowsAvailable = false;
     const Light* _shadowLight = nullptr;  // the sun of this frame, set by SetLights

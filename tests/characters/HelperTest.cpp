@@ -3,6 +3,8 @@
 // punch stuns for a second from the latest hit while the job is dropped and then taken up again.
 #include "characters/Helper.h"
 
+#include <fstream>
+
 #include "combat/MountedGun.h"
 #include "combat/Tower.h"
 #include "engine/scene/Asset.h"
@@ -199,6 +201,42 @@ TEST_F(HelperTest, AStunnedBulletCarrierGivesItsPacksBackAndFinishesItsTripEmpty
     EXPECT_FALSE(carrier.isMoving()) << "out to the gun tray and back";
     EXPECT_EQ(GunTray().GetCurrentStock(), 0) << "nothing to deliver";
     EXPECT_LT(Distance(carrier.transform().position(), home), 0.01f);
+}
+
+// The helper model carries one hat per job under its head; the hired helper wears its job's hat only, and a
+// change of job changes the hat.
+TEST_F(HelperTest, TheHelperWearsTheHatOfItsJob) {
+    WorkLevel();
+    json helper = json::parse(std::ifstream(_checkTemplate));
+    json head = {{"name", "Head"}, {"children", json::array()}};
+    for (const char* hat : {"HatDigger", "HatRider", "HatCarrier", "HatGunner"})
+        head["children"].push_back({{"name", hat}});
+    helper["children"][0]["children"].push_back(head);
+    _checkTemplate = WriteFile("hatted.template.json", helper);
+    struct Job {
+        Helper::Tasks task;
+        const char *main, *target, *hat;
+    };
+    const Job jobs[] = {{Helper::Tasks::Digger, "Ore", "OreCarrier", "HatDigger"},
+                        {Helper::Tasks::CartRider, "OreCarrier", "Machine", "HatRider"},
+                        {Helper::Tasks::BulletCarrier, "MachineCarrier", "GunTray", "HatCarrier"},
+                        {Helper::Tasks::MountedGunShooter, "Gun", nullptr, "HatGunner"}};
+    auto worn = [](const Helper& h) {
+        std::string names;
+        for (const char* hat : {"HatDigger", "HatRider", "HatCarrier", "HatGunner"}) {
+            const Transform* t = h.transform().Find(std::string("Model/Head/") + hat);
+            EXPECT_NE(t, nullptr) << hat;
+            if (t && t->gameObject().activeSelf()) names += names.empty() ? hat : std::string(" ") + hat;
+        }
+        return names;
+    };
+    for (const Job& job : jobs) {
+        Helper& h = Hire(job.task, job.main, job.target, {0, 0, 4});
+        EXPECT_EQ(worn(h), job.hat) << "hired as " << job.hat;
+    }
+    Helper& h = Hire(Helper::Tasks::Digger, "Ore", "OreCarrier", {0, 0, 2});
+    h.SetTask(Helper::Tasks::MountedGunShooter);
+    EXPECT_EQ(worn(h), "HatGunner") << "the hat follows a change of job";
 }
 
 TEST_F(HelperTest, ACheckIntervalOfZeroIsRefusedAtLoad) {
