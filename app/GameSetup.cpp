@@ -6,6 +6,7 @@
 #include "app/sandbox/SandboxComponents.h"
 #include "engine/scene/Asset.h"
 #include "game/LevelComponents.h"
+#include "staging/StagingComponents.h"
 
 namespace ik::app {
 namespace {
@@ -20,6 +21,7 @@ void RegisterAllComponents() {
     if (done) return;
     done = true;
     RegisterLevelComponents();
+    RegisterStagingComponents();
     sandbox::RegisterSandboxComponents();
 }
 

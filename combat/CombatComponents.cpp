@@ -5,6 +5,7 @@
 #include "combat/Enemy.h"
 #include "combat/EnemyManager.h"
 #include "combat/EnemyPose.h"
+#include "combat/Fence.h"
 #include "combat/MountedGun.h"
 #include "combat/MountedGunShootRange.h"
 #include "combat/Spawner.h"
@@ -31,6 +32,7 @@ void RegisterCombatComponents() {
     registry.Register<TowerExit>("TowerExit");
     registry.Register<MountedGunShootRange>("MountedGunShootRange");
     registry.Register<EnemyPose>("EnemyPose");
+    registry.Register<Fence>("Fence");
 }
 
 }  // namespace ik

@@ -4,7 +4,7 @@
 namespace ik {
 
 /// Registers "Tower", "Spawner", "TowerEntrance", "TowerExit", "Enemy", "EnemyManager", "Bullet", "MountedGun",
-/// "MountedGunShootRange", "CanShootArea" and "EnemyPose" (safe to call again).
+/// "MountedGunShootRange", "CanShootArea", "EnemyPose" and "Fence" (safe to call again).
 void RegisterCombatComponents();
 
 }  // namespace ik

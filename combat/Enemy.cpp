@@ -445,6 +445,8 @@ void Enemy::CreateMoney() {
 }
 
 void Enemy::OnFenceStart() {
+    // Already dead or already falling from a fence: a second touch changes nothing.
+    if (_isDeath || _deathTween.IsActive()) return;
     _climbTween.Kill();
     _stanUpTween.Kill();
     if (Animator* animator = _animator.Get()) {

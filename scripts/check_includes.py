@@ -16,6 +16,7 @@ LAYERS = [
     ("gamecore", ["gamecore"]),
     ("gameplay", ["characters", "production", "combat"]),
     ("game", ["game"]),
+    ("staging", ["staging"]),
     ("app", ["app"]),
 ]
 GAME_FOLDERS = ["game", "characters", "production", "combat"]

@@ -8,20 +8,30 @@
 
 #include "app/Command.h"
 #include "app/GameSetup.h"
+#include "engine/graphics/Screen.h"
 #include "engine/input/OnScreenJoystick.h"
 #include "engine/nav/NavBake.h"
 #include "engine/render/PlayLoop.h"
+#include "engine/render/Screenshot.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/DataFolder.h"
 #include "game/InputRecorder.h"
 #include "game/InputScript.h"
 #include "game/autoplay/Autoplayer.h"
+#include "staging/AsyncCapture.h"
 
 namespace {
 
 int Play(ik::PlayLoop::Options o, const std::string& record, const std::string& input, bool autoplay) {
     ik::app::RegisterAllComponents();
+    // The staging scenes' screenshot recorder reads the picture at the end of a frame, before it is shown.
+    ik::AsyncCapture::SetScreenReader([](ik::ScreenPicture& p) {
+        p.width = ik::Screen::width();
+        p.height = ik::Screen::height();
+        p.rgba = ik::Screenshot::ReadBackBuffer(p.width, p.height);
+        return !p.rgba.empty();
+    });
     if (o.scene.empty()) o.scene = ik::app::DefaultScenePath();
     if (!std::filesystem::exists(o.scene) && !std::filesystem::exists(ik::Assets::Resolve(o.scene))) {
         ik::app::PrintError("no scene file '" + o.scene + "'");

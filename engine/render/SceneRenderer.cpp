@@ -297,6 +297,7 @@ bool SceneRenderer::Init(std::string& error) {
     if (!_program.Build(kVertexShader, kFragmentShader, error)) return false;
     if (!_depthProgram.Build(kDepthVertexShader, kDepthFragmentShader, error)) return false;
     _software = IsSoftwareRenderer();
+    if (!_custom.Init(error)) return false;
     // Without a shadow framebuffer the scene is drawn unshadowed.
     _shadowsAvailable = _shadowMap.Init(_software ? kSoftwareShadowResolution : kShadowResolution);
     glGenVertexArrays(1, &_particleArray);
@@ -420,6 +421,8 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass)
     glUniform1f(_program.Location("uOutline"), 0.0f);
     glUniform1i(_program.Location("uRound"), 0);
     glUniform1i(_program.Location("uSkinned"), 0);
+    _custom.BeginCamera(scene, pass.viewProjection, eye);
+    _program.Use();
 
     // Meshes wholly outside the view are not handed to OpenGL (a software renderer would still transform
     // every vertex on this thread); the shadow map takes the opaque ones inside its own volume.
@@ -504,6 +507,11 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
     for (std::size_t s = 0; s < gpu.parts.size(); ++s) {
         const GpuMeshCache::Part& part = gpu.parts[s];
         if (part.count == 0) continue;
+        if (!flatColor &&
+            _custom.Draw(renderer, s, *mesh, model, pass.viewProjection, pass.depthOnly, part.mode, part.count)) {
+            program.Use();
+            continue;
+        }
         if (pass.depthOnly) {
             // Lines cast no shadow; both sides of a face do, so thin walls and planes cast too.
             if (part.mode == GL_LINES) continue;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Maths.h"
+#include "engine/render/CustomShaders.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/GpuTextureCache.h"
@@ -81,6 +82,7 @@ private:
     };
     std::vector<SortKey> _sortKeys;
     std::vector<const MeshRenderer*> _casters;
+    CustomShaders _custom;  // the clipped and the grey surfaces
     ShadowMap _shadowMap;
     bool _shadowsAvailable = false;
     const Light* _shadowLight = nullptr;  // the sun of this frame, set by SetLights
