@@ -30,12 +30,16 @@ def component(obj, kind):
     return c
 
 
+def root(scene, name):
+    return next(o for o in scene["objects"] if o["name"] == name)
+
+
 def base_scene(name):
     """Level 1 in staging mode: no tutorial, the staging switch on."""
     scene = level1()
     scene["name"] = name
     scene["objects"] = [o for o in scene["objects"] if o["name"] != "TutorialIndicator"]
-    managers = scene["objects"][0]
+    managers = root(scene, "Managers")
     component(managers, "GameManager")["isCreative"] = True
     tutorial = component(managers, "TutorialManager")
     for key in list(tutorial):
@@ -106,9 +110,9 @@ def fence(name, lx_start, lx_end):
 
 def fences_scene():
     scene = base_scene("staging_fences")
-    level = scene["objects"][1]
+    level = root(scene, "Level")
     # A closer view than the level's, at the same angle: the fences and the climbers fill the picture.
-    camera = next(o for o in scene["objects"] if o["name"] == "Main Camera")
+    camera = root(scene, "Main Camera")
     camera["position"] = [0, 38.7, -24]
     t0 = child(level, "T0")
     # The left wall's spawners of the scenario, authored 17 below their climbing height: the scenario lifts
@@ -150,9 +154,9 @@ def fences_scene():
 
 def towers_scene():
     scene = base_scene("staging_towers")
-    level = scene["objects"][1]
+    level = root(scene, "Level")
     # The fly-in starts high above the three towers and ends at the usual view of the start tower.
-    camera = next(o for o in scene["objects"] if o["name"] == "Main Camera")
+    camera = root(scene, "Main Camera")
     camera["position"] = [0, 110, -95]
     level["children"].append({"name": "CameraEnd", "position": [0, 72.6, -45]})
     helpers = []
