@@ -52,6 +52,7 @@ uniform mat3 uNormalMatrix;
 uniform float uOutline;
 uniform vec2 uViewport;
 uniform vec4 uColor;
+uniform int uVertexColors;
 uniform int uLit;
 uniform int uHasTexture;
 uniform vec3 uAmbient;
@@ -85,7 +86,8 @@ void main() {
     vec4 world = uModel * position;
     vec3 n = normalize(uNormalMatrix * normal);
     vUv = aUv;
-    vec4 base = uColor * aColor;
+    // Outlines and silhouettes are one flat colour: the model's own vertex colours are left out.
+    vec4 base = uVertexColors == 1 ? uColor * aColor : uColor;
     vec3 albedo = ToLinear(base.rgb);
     // The colour the surface has without the sun, and the sun's share, which the shadow map scales.
     vColor = vec4(albedo, base.a);
@@ -530,6 +532,7 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
         }
         const bool lit = !flatColor && !lines && m.shader != "Unlit" && m.shader != "Transparent";
         glUniform4f(_program.Location("uColor"), c.r, c.g, c.b, c.a);
+        glUniform1i(_program.Location("uVertexColors"), flatColor ? 0 : 1);
         glUniform1i(_program.Location("uLit"), lit ? 1 : 0);
         glUniform1i(_program.Location("uFogOn"), flatColor ? 0 : 1);
         glUniform1f(_program.Location("uGloss"), m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.15f);
@@ -668,6 +671,7 @@ void SceneRenderer::DrawParticles(Scene& scene, Pass& pass) {
     glUniformMatrix4fv(_program.Location("uModel"), 1, GL_FALSE, glm::value_ptr(identity));
     glUniformMatrix3fv(_program.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalIdentity));
     glUniform4f(_program.Location("uColor"), 1, 1, 1, 1);
+    glUniform1i(_program.Location("uVertexColors"), 1);
     glUniform1i(_program.Location("uLit"), 0);
     glUniform1i(_program.Location("uHasTexture"), 0);
     glUniform1i(_program.Location("uSkinned"), 0);

@@ -42,7 +42,8 @@ def path():
 
 
 def horizon():
-    """A ring of low hills 120 m out, with snow-capped peaks further back."""
+    """A ring of low hills 120 m out. (Taller peaks further back showed at the top corners of a phone's
+    picture as pale slabs: the game camera looks down, so only low hills read as a horizon.)"""
     m = Mesh("Horizon")
     # Grass out to the hills: the level's ground. Its top lies at y = 0 (the level's ground box only collides and
     # guides walking; it draws nothing, so no pixel is shaded twice or fought over).
@@ -52,14 +53,7 @@ def horizon():
     for i in range(n):
         a = 2 * math.pi * i / n
         r = 110 + 12 * math.sin(i * 2.3)
-        h = 10 + 6 * abs(math.sin(i * 1.3))
+        h = 5 + 3 * abs(math.sin(i * 1.3))
         m.sphere((math.cos(a) * r, 0, math.sin(a) * r), 1.0, P.HILL if i % 2 else P.GRASS_DARK, rings=4,
                  segments=7, squash=(24, h, 16), r=(0, -math.degrees(a), 0))
-    for i in range(9):
-        a = 2 * math.pi * (i + 0.3) / 9
-        r = 150
-        h = 30 + 10 * math.sin(i * 3.1)
-        m.cylinder((math.cos(a) * r, h / 2, math.sin(a) * r), 22, h, P.HILL_FAR, segments=6, top_radius=0.0)
-        m.cylinder((math.cos(a) * r, h * 0.88, math.sin(a) * r), 22 * 0.24, h * 0.24, P.PALE, segments=6,
-                   top_radius=0.0)
     return [Node("Horizon", mesh=m)], []
