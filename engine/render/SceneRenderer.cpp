@@ -616,18 +616,25 @@ void SceneRenderer::DrawOutlines(Scene& scene, Pass& pass) {
         UseDepthProgram(pass.viewProjection);
         for (const MeshRenderer* r : renderers) Draw(*r, marks);
         _program.Use();
+        if (outline->drawsSilhouette()) {
+            // The pixels where some part of the object is in sight are marked 2 (drawn with the program and
+            // depth test of the opaque pass, so its own depths match); the silhouette fills the rest of the
+            // object's pixels, where only other geometry is seen.
+            glStencilFunc(GL_ALWAYS, 2, 0xFF);
+            glDepthFunc(GL_LEQUAL);
+            for (const MeshRenderer* r : renderers) Draw(*r, pass, &color);
+        }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilMask(0x00);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         if (outline->drawsSilhouette()) {
-            // Front faces only: the object's own back faces lie behind its front and are not "hidden".
-            glStencilFunc(GL_ALWAYS, 1, 0xFF);
-            glDepthFunc(GL_GREATER);
+            glStencilFunc(GL_EQUAL, 1, 0xFF);
+            glDepthFunc(GL_ALWAYS);
             for (const MeshRenderer* r : renderers) Draw(*r, pass, &color);
         }
         if (outline->drawsRim() && outline->width() > 0.0f) {
-            glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+            glStencilFunc(GL_EQUAL, 0, 0xFF);
             switch (outline->mode()) {
                 case OutlineMode::OutlineVisible:
                     glDepthFunc(GL_LEQUAL);
