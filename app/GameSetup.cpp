@@ -6,6 +6,7 @@
 #include "app/sandbox/SandboxComponents.h"
 #include "engine/scene/Asset.h"
 #include "game/LevelComponents.h"
+#include "presentation/PresentationComponents.h"
 #include "staging/StagingComponents.h"
 
 namespace ik::app {
@@ -23,6 +24,7 @@ void RegisterAllComponents() {
     RegisterLevelComponents();
     RegisterStagingComponents();
     sandbox::RegisterSandboxComponents();
+    RegisterPresentationComponents();
 }
 
 std::string DefaultScenePath() {

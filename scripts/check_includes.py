@@ -14,6 +14,7 @@ LAYERS = [
     ("engine", ["engine"]),
     ("foundation", ["foundation"]),
     ("gamecore", ["gamecore"]),
+    ("presentation", ["presentation"]),
     ("gameplay", ["characters", "production", "combat"]),
     ("game", ["game"]),
     ("staging", ["staging"]),

@@ -58,7 +58,7 @@ bool Renderer::Init(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    if (!_scene.Init(error)) return false;
+    if (!_scene.Init(error) || !_mask.Init(error) || !_effects.Init(error)) return false;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -84,6 +84,7 @@ bool Renderer::Init(std::string& error) {
 
 void Renderer::RenderFrame(Scene& scene) {
     ++_frame;
+    _debugDraw.ReadKeys();
     const Vector2 size = _window.drawableSize();
     // Late updates may have moved interface elements; place them before drawing.
     UiLayout::Run(scene);
@@ -93,11 +94,15 @@ void Renderer::RenderFrame(Scene& scene) {
         return;
     }
     const auto started = std::chrono::steady_clock::now();
+    const bool effects = _effects.Begin(scene, size);
     _scene.Render(scene, size, _frame, _meshes, _textures);
+    _mask.Render(scene, size, _frame, _meshes);
+    if (effects) _effects.End();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     _ui.Render(scene, size, _frame, _textures, _font);
+    _debugDraw.Draw(scene, size);
     _overlay.Draw(_scene.stats(), _ui.elementCount());
     ImGui::Render();
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));

@@ -5,10 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/DebugDrawLayer.h"
 #include "engine/render/FrameTimeOverlay.h"
 #include "engine/render/GpuMeshCache.h"
 #include "engine/render/GpuTextureCache.h"
+#include "engine/render/ImageEffectChain.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/SphericalMaskPass.h"
 #include "engine/render/UiRenderer.h"
 
 struct ImFont;
@@ -49,6 +52,10 @@ public:
 
     /// The frame-time overlay (F3).
     FrameTimeOverlay& overlay() { return _overlay; }
+    /// The debug-draw layer (F4).
+    DebugDrawLayer& debugDraw() { return _debugDraw; }
+    /// The cameras' image effects.
+    ImageEffectChain& imageEffects() { return _effects; }
     /// The font texts are drawn with.
     ImFont* font() const { return _font; }
     /// What the scene pass drew last frame.
@@ -61,6 +68,9 @@ private:
     GpuMeshCache _meshes;
     GpuTextureCache _textures;
     FrameTimeOverlay _overlay;
+    SphericalMaskPass _mask;
+    ImageEffectChain _effects;
+    DebugDrawLayer _debugDraw;
     ImFont* _font = nullptr;
     std::uint64_t _frame = 0;
     bool _imgui = false;

@@ -35,6 +35,7 @@ bool ShadowMap::Init(int resolution) {
 }
 
 void ShadowMap::Begin() const {
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_previousFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glViewport(0, 0, _resolution, _resolution);
     glDepthMask(GL_TRUE);
@@ -49,7 +50,7 @@ void ShadowMap::Begin() const {
 void ShadowMap::End(int width, int height) const {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_previousFramebuffer));
     glViewport(0, 0, width, height);
 }
 

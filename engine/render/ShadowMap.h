@@ -27,6 +27,7 @@ public:
 private:
     int _resolution = 0;
     unsigned _framebuffer = 0;
+    mutable int _previousFramebuffer = 0;  // the target drawing returns to after the map
     unsigned _texture = 0;
 };
 
