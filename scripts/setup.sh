@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libtinygltf-dev imagemagick sox
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
+  python3-matplotlib
 )
 
 missing=()

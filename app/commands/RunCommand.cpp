@@ -13,6 +13,7 @@
 
 #include "app/Command.h"
 #include "app/GameSetup.h"
+#include "app/commands/SimulateTimeline.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavBake.h"
@@ -59,6 +60,7 @@ struct RunOptions {
     std::string input;
     bool autoplay = false;
     std::string journal;
+    std::string timeline;
 };
 
 int Run(const RunOptions& o) {
@@ -103,6 +105,14 @@ int Run(const RunOptions& o) {
             return 2;
         }
     }
+    std::optional<app::Timeline> timeline;
+    if (!o.timeline.empty()) {
+        std::string error;
+        if (!timeline.emplace().Open(o.timeline, error)) {
+            app::PrintError("--timeline: " + error);
+            return 1;
+        }
+    }
     std::optional<ScratchStore> scratch;
     if (o.dataDir.empty()) {
         scratch.emplace();
@@ -130,6 +140,7 @@ int Run(const RunOptions& o) {
             script->Feed(*SceneManager::Active(), static_cast<float>(o.dt));
         }
         SceneManager::Tick(static_cast<float>(o.dt));
+        if (timeline) timeline->Frame(*SceneManager::Active(), static_cast<double>(i + 1) * o.dt);
         auto now = std::chrono::steady_clock::now();
         if (now - lastReport > std::chrono::seconds(2)) {
             lastReport = now;
@@ -167,6 +178,8 @@ const ik::app::CommandRegistration kRun{
             "Let the player robot play: it follows the tutorial, then keeps playing, through the stick and taps");
         sub->add_option("--journal", options->journal,
                         "With --autoplay: write a line to this file for every job the robot takes up");
+        sub->add_option("--timeline", options->timeline,
+                        "Write a CSV row per game second to this file (money, iron, kills, enemies on the tops, ...)");
         sub->callback([options] { ik::app::SetExitCode(Run(*options)); });
     }};
 
