@@ -138,10 +138,12 @@ int KindOf(std::string_view shader) {
 
 }  // namespace
 
-bool CustomShaders::Handles(std::string_view shader) { return KindOf(shader) != 0; }
+bool CustomShaders::Handles(std::string_view shader) {
+    return KindOf(shader) != 0 || shader == SphericalMaskPass::kShader;
+}
 
 bool CustomShaders::Init(std::string& error) {
-    _ready = _program.Build(kVertexShader, kFragmentShader, error);
+    _ready = _program.Build(kVertexShader, kFragmentShader, error) && _mask.Init(error);
     return _ready;
 }
 
@@ -181,6 +183,7 @@ void CustomShaders::BeginCamera(const Scene& scene, const Matrix4x4& viewProject
 bool CustomShaders::Draw(const MeshRenderer& renderer, std::size_t slot, const Mesh& mesh, const Matrix4x4& model,
                          const Matrix4x4& viewProjection, bool depthOnly, unsigned mode, int count) {
     if (!_ready || mode == GL_LINES) return false;
+    if (!depthOnly && _mask.Draw(renderer, slot, model, viewProjection, mode, count)) return true;
     const Material& m = renderer.RenderMaterial(static_cast<int>(slot));
     const int kind = KindOf(m.shader);
     if (kind == 0) return false;

@@ -13,6 +13,7 @@
 
 #include "engine/core/Maths.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/SphericalMaskPass.h"
 
 namespace ik {
 
@@ -41,6 +42,7 @@ private:
     GlProgram _program;
     bool _ready = false;
     std::vector<Matrix4x4> _bones;
+    SphericalMaskPass _mask;  // the "SphericalMask" surfaces
 };
 
 }  // namespace ik

@@ -58,7 +58,7 @@ bool Renderer::Init(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    if (!_scene.Init(error) || !_mask.Init(error) || !_effects.Init(error)) return false;
+    if (!_scene.Init(error) || !_effects.Init(error)) return false;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -96,7 +96,6 @@ void Renderer::RenderFrame(Scene& scene) {
     const auto started = std::chrono::steady_clock::now();
     const bool effects = _effects.Begin(scene, size);
     _scene.Render(scene, size, _frame, _meshes, _textures);
-    _mask.Render(scene, size, _frame, _meshes);
     if (effects) _effects.End();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

@@ -11,7 +11,6 @@
 #include "engine/render/GpuTextureCache.h"
 #include "engine/render/ImageEffectChain.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/SphericalMaskPass.h"
 #include "engine/render/UiRenderer.h"
 
 struct ImFont;
@@ -68,7 +67,6 @@ private:
     GpuMeshCache _meshes;
     GpuTextureCache _textures;
     FrameTimeOverlay _overlay;
-    SphericalMaskPass _mask;
     ImageEffectChain _effects;
     DebugDrawLayer _debugDraw;
     ImFont* _font = nullptr;
