@@ -84,7 +84,8 @@ TEST_F(ServicesTest, AFreshInstallHasSoundOnAndVibrationOffAndVibratesOnlyOnceSw
 TEST_F(ServicesTest, SoundOffMutesTheMixAndHalfTintsTheSwitchAndIsSavedForTheNextStart) {
     const char* scene = R"([
         {"name": "Services", "components": [{"type": "Maintainer", "soundImage": "#sound"}, {"type": "AudioSource"},
-            {"type": "ManagerSound", "clipClick": "sounds/ui_click.sound.json"}]},
+            {"type": "ManagerSound", "clipClick": "sounds/ui_click.sound.json"},
+            {"type": "SoundEffects", "coin": "sounds/coin.sound.json"}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Sound", "id": "sound", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}])";
     const std::string text = scene;
@@ -102,6 +103,10 @@ TEST_F(ServicesTest, SoundOffMutesTheMixAndHalfTintsTheSwitchAndIsSavedForTheNex
     EXPECT_EQ(Global::sound(), 0);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.0f);
     EXPECT_EQ(image->color(), Global::halfOpacityColor);
+    EXPECT_FALSE(SoundEffects::Instance()->soundOn()) << "the game's effects follow the switch";
+    output->Clear();
+    SoundEffects::Play(SoundEffect::Coin);
+    EXPECT_EQ(output->CountAudible(), 0u);
 
     // The next start reads the saved switch: silent from the first frame, the click does not play.
     Load(text);
@@ -110,6 +115,15 @@ TEST_F(ServicesTest, SoundOffMutesTheMixAndHalfTintsTheSwitchAndIsSavedForTheNex
     output->Clear();
     ManagerSound::Instance()->PlaySoundClick();
     EXPECT_EQ(output->CountAudible(), 0u);
+
+    // And on again: the switch, the effects and the volume come back together.
+    Maintainer::Instance()->SwitchSound();
+    EXPECT_EQ(SecuredPrefs::GetInt(SoundEffects::kSoundKey, 1), 1) << "the same saved switch as the effects read";
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+    EXPECT_EQ(switchImage()->color(), Color::White());
+    output->Clear();
+    SoundEffects::Play(SoundEffect::Coin);
+    EXPECT_EQ(output->CountAudible(), 1u);
 }
 
 }  // namespace
