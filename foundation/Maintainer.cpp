@@ -20,11 +20,11 @@ void Tint(const Ref<Image>& image, bool on) {
 }  // namespace
 
 void CameraSet::Apply() const {
-    if (Camera* c = camera.Get()) c->SetFieldOfView(OverYFov);
+    if (Camera* c = camera.Get()) c->SetFieldOfView(overYFov);
 }
 
 void CameraSet::Declare(Declaration<CameraSet>& d) {
-    d.Field("Camera", &CameraSet::camera).Field("OverYFov", &CameraSet::OverYFov).Range(1, 179);
+    d.Field("Camera", &CameraSet::camera).Field("OverYFov", &CameraSet::overYFov).Range(1, 179);
 }
 
 void Maintainer::OnSingletonAwake() {

@@ -19,8 +19,8 @@ namespace ik {
 /// A camera and the field of view it gets on a tall phone.
 struct CameraSet {
     Ref<Camera> camera;
-    float OverYFov = 60.0f;
-    /// Sets the camera's field of view to OverYFov when the camera exists.
+    float overYFov = 60.0f;
+    /// Sets the camera's field of view to overYFov when the camera exists.
     void Apply() const;
     static void Declare(Declaration<CameraSet>& d);
 };
