@@ -123,6 +123,9 @@ void Creative::LiftSpawners(Transform* parent, float lift) {
 }
 
 void Creative::StartCreative() {
+    // The scenario plays once: a second start would lift the spawners again.
+    if (_started) return;
+    _started = true;
     StartRoutine(CreateFirstEnemies(Ref<Creative>(this), Ref<Tower>(CurrentTower()), _nextEnemiesDelay));
     StartRoutine(StartScript(Ref<Creative>(this), &Creative::TakeControl));
 }

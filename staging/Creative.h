@@ -37,7 +37,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    /// Starts the enemies at once and the scripted hero 4 s later.
+    /// Starts the enemies at once and the scripted hero 4 s later; once only.
     void StartCreative();
     /// Raises every spawner under `parent` by `lift` and lowers its first child (the finish point) by as much.
     static void LiftSpawners(Transform* parent, float lift);
@@ -81,6 +81,7 @@ private:
     Ref<Character> _fake;
     Ref<InputManager> _inputManager;
     bool _scripted = false;
+    bool _started = false;
     Tween _move;
     Tween _turn;
 };

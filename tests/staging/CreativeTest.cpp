@@ -60,7 +60,9 @@ TEST_F(CreativeTest, TheLeftSpawnersEndSeventeenHigherWithTheirClimbEndingWhereI
     }
     ASSERT_FALSE(heights.empty());
     const float right = tower.GetSpawnerOnRight(0)->transform().localPosition().y;
-    UseScript(R"({"t": 0.2, "keys": ["Alpha1"]})");
+    // A second press changes nothing: the scenario plays once.
+    UseScript(R"({"t": 0.2, "keys": ["Alpha1"]}
+{"t": 6, "keys": ["Alpha1"]})");
     Play(20.0f);
     for (int i = 0; i < tower.GetLeftSpawnerCount(); ++i) {
         SCOPED_TRACE(i);
