@@ -89,7 +89,7 @@ int PlayLoop::Run(const Options& o, std::string& error) {
     FramePacer pacer(capture ? 0.0 : o.fps, wo.vsync);
     auto last = std::chrono::steady_clock::now();
     const auto started = last;
-    double workSeconds = 0.0, glSeconds = 0.0;
+    double workSeconds = 0.0, glSeconds = 0.0, swapSeconds = 0.0;
     int shownFrames = 0;
     for (int frame = 0; code == 0; ++frame) {
         const auto frameStart = std::chrono::steady_clock::now();
@@ -126,7 +126,9 @@ int PlayLoop::Run(const Options& o, std::string& error) {
         const auto shown = std::chrono::steady_clock::now();
         // The game's own work is the frame less the time spent in OpenGL: the draws handed over and the swap,
         // where a software renderer's threads finish the picture.
-        const double gl = renderer->glSeconds() + std::chrono::duration<double>(shown - swapStart).count();
+        const double swap = std::chrono::duration<double>(shown - swapStart).count();
+        const double gl = renderer->glSeconds() + swap;
+        swapSeconds += swap;
         const double game = std::max(std::chrono::duration<double>(shown - frameStart).count() - gl, 0.0);
         renderer->overlay().AddWork(static_cast<float>(game), static_cast<float>(gl));
         workSeconds += game;
@@ -140,9 +142,9 @@ int PlayLoop::Run(const Options& o, std::string& error) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         Log::Info(
             "play: {} frames in {:.1f} s ({:.1f} per second), the game thread worked {:.2f} ms a frame and spent "
-            "{:.2f} ms a frame in OpenGL (drawing and the swap)",
+            "{:.2f} ms a frame in OpenGL ({:.2f} of them in the swap)",
             shownFrames, seconds, shownFrames / std::max(seconds, 1e-9), workSeconds * 1000.0 / shownFrames,
-            glSeconds * 1000.0 / shownFrames);
+            glSeconds * 1000.0 / shownFrames, swapSeconds * 1000.0 / shownFrames);
     }
     lifecycle.SetPaused(true);
     SceneManager::Unload();

@@ -429,6 +429,15 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass)
     // Meshes wholly outside the view are not handed to OpenGL (a software renderer would still transform
     // every vertex on this thread); the shadow map takes the opaque ones inside its own volume.
     const ClipVolume view(pass.viewProjection);
+    // A caster counts when the box its shadow can fill (the mesh's box swept along the sunlight down to the
+    // ground below it) reaches into the view.
+    const Vector3 sun = _shadowLight ? Normalized(_shadowLight->transform().forward()) : Vector3(0.0f, -1.0f, 0.0f);
+    Vector3 shadowExtent(0.0f);
+    auto ShadowBox = [&](const Vector3& centre, const Vector3& extent) {
+        const float length = (2.0f * extent.y + 1.0f) / std::max(-sun.y, 0.2f);
+        shadowExtent = extent + glm::abs(sun) * (length * 0.5f);
+        return centre + sun * (length * 0.5f);
+    };
     std::vector<const MeshRenderer*> opaque, seeThrough;
     _casters.clear();
     for (const MeshRenderer* r : MeshRenderer::enabledRenderers()) {
@@ -438,7 +447,10 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass)
         WorldBox(*r, centre, extent);
         // The ground and the horizon span the view: they take shadows, and a shadow they threw would only fall
         // on themselves.
-        if (!clear && !Spanning(extent)) _casters.push_back(r);
+        if (!clear && !Spanning(extent)) {
+            const Vector3 shadowCentre = ShadowBox(centre, extent);
+            if (!_shadowLight || view.Touches(shadowCentre, shadowExtent)) _casters.push_back(r);
+        }
         if (!view.Touches(centre, extent)) continue;
         (clear ? seeThrough : opaque).push_back(r);
     }
@@ -467,8 +479,24 @@ void SceneRenderer::RenderCamera(Scene& scene, const Camera& camera, Pass& pass)
 // The opaque meshes seen from the sun, into the shadow map; the camera's own uniforms are put back after.
 void SceneRenderer::DrawShadowMap(const std::vector<const MeshRenderer*>& casters, Pass& pass) {
     const float distance = std::clamp(RenderSettings::Current().shadowDistance, 1.0f, 1000.0f);
-    const ShadowFrustum frustum = ShadowFrustum::Fit(_shadowLight->transform().forward(), *pass.camera, distance,
-                                                     _shadowMap.resolution(), kShadowCasterReach);
+    // A software renderer draws the map every second frame and reads the last one (with the matrix it was
+    // drawn with) in between: a moving figure's shadow is a frame late, which does not show at 60 frames a second.
+    const bool reuse = _software && _shadowCamera == pass.camera && pass.frame == _shadowDrawnFrame + 1;
+    if (!reuse) {
+        _shadowFrustum = ShadowFrustum::Fit(_shadowLight->transform().forward(), *pass.camera, distance,
+                                            _shadowMap.resolution(), kShadowCasterReach);
+        DrawShadowCasters(casters, pass);
+        _shadowCamera = pass.camera;
+        _shadowDrawnFrame = pass.frame;
+    }
+    const ShadowFrustum& frustum = _shadowFrustum;
+    glUniformMatrix4fv(_program.Location("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(frustum.viewProjection));
+    glUniform1f(_program.Location("uShadowTexel"), frustum.texelSize);
+    glUniform1f(_program.Location("uShadowDistance"), distance);
+}
+
+void SceneRenderer::DrawShadowCasters(const std::vector<const MeshRenderer*>& casters, Pass& pass) {
+    const ShadowFrustum& frustum = _shadowFrustum;
     _shadowMap.Begin();
     Pass depth = pass;
     depth.depthOnly = true;
@@ -484,9 +512,6 @@ void SceneRenderer::DrawShadowMap(const std::vector<const MeshRenderer*>& caster
     }
     _shadowMap.End(static_cast<int>(pass.size.x), static_cast<int>(pass.size.y));
     _program.Use();
-    glUniformMatrix4fv(_program.Location("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(frustum.viewProjection));
-    glUniform1f(_program.Location("uShadowTexel"), frustum.texelSize);
-    glUniform1f(_program.Location("uShadowDistance"), distance);
 }
 
 void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor, float outlinePixels,

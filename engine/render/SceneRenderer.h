@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Maths.h"
+#include "engine/graphics/ShadowFrustum.h"
 #include "engine/render/CustomShaders.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuMeshCache.h"
@@ -67,6 +68,7 @@ private:
     void Draw(const MeshRenderer& renderer, Pass& pass, const Color* flatColor = nullptr, float outlinePixels = 0.0f,
               bool cullBack = true);
     void DrawShadowMap(const std::vector<const MeshRenderer*>& casters, Pass& pass);
+    void DrawShadowCasters(const std::vector<const MeshRenderer*>& casters, Pass& pass);
     void SetSkin(const MeshRenderer& renderer, const Mesh& mesh, GlProgram& program);
     void UseDepthProgram(const Matrix4x4& viewProjection);
     void SortOpaque(std::vector<const MeshRenderer*>& opaque, const Vector3& eye);
@@ -76,6 +78,9 @@ private:
     GlProgram _program;
     GlProgram _depthProgram;  // positions only: shadow map and stencil marks
     bool _software = false;
+    ShadowFrustum _shadowFrustum;           // the one the map was last drawn with
+    const Camera* _shadowCamera = nullptr;  // the camera it was drawn for
+    std::uint64_t _shadowDrawnFrame = 0;    // and the frame
     struct SortKey {
         float key;
         const MeshRenderer* renderer;
