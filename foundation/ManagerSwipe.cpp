@@ -87,7 +87,9 @@ void ManagerSwipe::DetectSwipe() {
         const float centimetres = glm::length(displacement) / dpcm;
         if (centimetres >= minSwipeLength) {
             swipeEndTime = Time::timeAsDouble();
-            swipeVelocity = displacement * static_cast<float>(swipeEndTime - swipeStartTime);
+            // Pixels per second: the displacement over the touch's duration (none for a touch of no duration).
+            const double duration = swipeEndTime - swipeStartTime;
+            swipeVelocity = duration > 0.0 ? displacement / static_cast<float>(duration) : Vector2(0.0f);
             swipeDirection = GetSwipeDirection(displacement);
             swipeEnded = true;
             if (_onSwipeDetected.size() > 0) {

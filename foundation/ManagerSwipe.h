@@ -47,6 +47,7 @@ public:
     /// Removes a listener and turns automatic detection off (even when others remain).
     static void Unsubscribe(int id);
 
+    /// The last swipe's displacement over its duration, in pixels per second.
     inline static Vector2 swipeVelocity{0.0f};
     /// Pixels per centimetre.
     inline static float dpcm = defaultDPI / dpcmFactor;

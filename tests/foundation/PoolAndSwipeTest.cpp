@@ -113,9 +113,22 @@ TEST_F(SwipeTest, DirectionsInFourAndEightDirectionModes) {
 TEST_F(SwipeTest, ASwipeIsReportedOncePerTouch) {
     ManagerSwipe& s = Detector(160.0f, false);
     std::vector<Swipe> heard;
-    const int id = ManagerSwipe::Subscribe([&](Swipe w, Vector2) { heard.push_back(w); });
+    Vector2 velocity(0.0f);
+    const int id = ManagerSwipe::Subscribe([&](Swipe w, Vector2 v) {
+        heard.push_back(w);
+        velocity = v;
+    });
     EXPECT_TRUE(ManagerSwipe::autoDetectSwipes);
-    Drag(s, {0.0f, 200.0f});
+    // Down, held still for half a second of game time, up 200 pixels higher: 400 pixels per second.
+    Input::NewFrame();
+    const int finger = Input::BeginTouch({100.0f, 100.0f});
+    s.DetectSwipe();
+    Input::NewFrame();
+    Step(30);
+    Input::NewFrame();
+    Input::EndTouch(finger, {100.0f, 300.0f});
+    s.DetectSwipe();
+    EXPECT_NEAR(velocity.y, 400.0f, 1.0f) << "pixels per second";
     s.DetectSwipe();  // the same ended touch again
     s.DetectSwipe();
     EXPECT_EQ(heard, std::vector<Swipe>{Swipe::Up});
