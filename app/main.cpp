@@ -7,7 +7,9 @@
 #include "app/Command.h"
 #include "foundation/FixCultureRuntime.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     // Numbers read and written the same way whatever the user's language, before any scene.
     ik::FixCultureRuntime::FixCulture();
     CLI::App app{"ironkeep: an idle tower-defence game and its headless simulation", "ironkeep"};
@@ -46,4 +48,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     return ik::app::ExitCode();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing a command throws, even while the commands are being set up, ends the process without a message.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        ik::app::PrintError(e.what());
+    } catch (...) {
+        ik::app::PrintError("unexpected failure");
+    }
+    return 1;
 }

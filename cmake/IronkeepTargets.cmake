@@ -10,12 +10,46 @@ function(ironkeep_library name)
   target_link_libraries(ironkeep_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# Test sources spend most of their compile time parsing the standard library, GoogleTest and JSON headers and
+# optimising test bodies: every test binary reuses one precompiled header (built once, by ironkeep_test_pch), and
+# in Release the test code itself is optimised less (-O1; the libraries under test keep the full optimisation).
+# A compiler launcher such as ccache caches whole compiles instead, so the precompiled header is off when one is
+# set (-DIRONKEEP_PCH=ON/OFF overrides).
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(ironkeep_pch_default OFF)
+else()
+  set(ironkeep_pch_default ON)
+endif()
+option(IRONKEEP_PCH "Precompile the common headers of the test binaries" ${ironkeep_pch_default})
+
+function(ironkeep_test_build_speed target)
+  if(IRONKEEP_PCH)
+    if(NOT TARGET ironkeep_test_pch)
+      set(anchor ${PROJECT_BINARY_DIR}/ironkeep_test_pch.cpp)
+      if(NOT EXISTS ${anchor})
+        file(WRITE ${anchor} "// Compiles the test binaries' shared precompiled header.\n")
+      endif()
+      add_library(ironkeep_test_pch OBJECT ${anchor})
+      target_link_libraries(ironkeep_test_pch PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json
+                                                      glm::glm)
+      target_compile_options(ironkeep_test_pch PRIVATE $<$<CONFIG:Release>:-O1>)
+      target_precompile_headers(ironkeep_test_pch PRIVATE
+        <algorithm> <array> <cmath> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>
+        <string> <string_view> <unordered_map> <vector>
+        <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ironkeep_test_pch)
+  endif()
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+endfunction()
+
 # ironkeep_test(<name> SOURCES ... DEPS ...): one GoogleTest binary per subsystem, registered with CTest.
 function(ironkeep_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  ironkeep_test_build_speed(test_${name})
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "IRONKEEP_ASSETS=${PROJECT_SOURCE_DIR}/assets")
 endfunction()

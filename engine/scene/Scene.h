@@ -2,6 +2,7 @@
 // A scene: the objects of one level and the frame loop that drives them.
 #include <array>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,7 +57,7 @@ public:
         if (it != _systems.end()) return static_cast<S&>(*it->second);
         auto system = std::make_unique<S>(*this);
         S& ref = *system;
-        AddSystem(typeid(S), std::move(system), S::kPhases, sizeof(S::kPhases) / sizeof(S::kPhases[0]));
+        AddSystem(typeid(S), std::move(system), S::kPhases, std::size(S::kPhases));
         return ref;
     }
     /// The system of type S if it exists.

@@ -3,13 +3,13 @@
 // tutorial done so the start tower's phases run, he stands on a shoot-down spot until the enemies on top punch
 // him down and he comes back at the start point.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
 
 #include "tests/support/RunCommand.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -23,35 +23,21 @@ protected:
     static constexpr int kGunTrayStep = 6;
     static constexpr int kAllSteps = 12;
 
-    void SetUp() override {
-        char pattern[] = "/tmp/ironkeep-combat-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _data = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(_data, ec);
-    }
-
     /// A fresh store with the first `stepsDone` tutorial steps done, plus one saved value.
     void Prepare(int stepsDone, const std::string& key = {}, const std::string& value = {}) {
-        std::filesystem::remove_all(_data);
-        std::filesystem::create_directories(_data);
+        _data.Clear();
         for (int i = 0; i < stepsDone; ++i) Set("Tutorial" + std::to_string(i), "true", "bool");
         if (!key.empty()) Set(key, value, "int");
     }
     void Set(const std::string& key, const std::string& value, const std::string& type) {
-        Result r = Ironkeep("prefs --data-dir " + _data.string() + " set " + key + " " + value + " --type " + type);
+        Result r = Ironkeep("prefs --data-dir " + _data.String() + " set " + key + " " + value + " --type " + type);
         ASSERT_EQ(r.exitCode, 0) << r.out;
     }
     nlohmann::json Play(const std::string& script, double seconds) {
         Result r =
             Ironkeep("run --scene levels/level1.scene.json --seed 1 --seconds " + std::to_string(seconds) +
-                     " --data-dir " + _data.string() + " --input " + std::string(IRONKEEP_SCRIPTS) + "/" + script);
-        EXPECT_EQ(r.exitCode, 0) << r.out;
-        nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
-        EXPECT_FALSE(report.is_discarded()) << r.out;
-        return report;
+                     " --data-dir " + _data.String() + " --input " + std::string(IRONKEEP_SCRIPTS) + "/" + script);
+        return ik::test::Report(r);
     }
     static const nlohmann::json* Named(const nlohmann::json& list, const std::string& name) {
         for (const auto& entry : list) {
@@ -60,7 +46,7 @@ protected:
         return nullptr;
     }
 
-    std::filesystem::path _data;
+    ik::test::ScratchFolder _data{"combat"};
 };
 
 TEST_F(CombatScriptTest, TheHeroFeedsAndMansTheStartTowersGunWhichKillsAndUsesItsBullets) {

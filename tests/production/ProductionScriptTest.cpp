@@ -1,7 +1,6 @@
 // Level 1 played by the ironkeep executable under the input scripts of scripts/: the production chain from
 // the ore to the gun tray, and a staircase bought with iron.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "tests/support/RunCommand.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -19,29 +19,16 @@ Result Ironkeep(const std::string& arguments) { return ik::test::RunIronkeep(ik:
 
 class ProductionScriptTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ironkeep-script-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _data = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(_data, ec);
-    }
-
     /// Plays a script for `seconds` on level 1 and returns the report.
     nlohmann::json Play(const std::string& script, double seconds) {
         Result r =
             Ironkeep("run --scene levels/level1.scene.json --seconds " + std::to_string(seconds) + " --data-dir " +
-                     _data.string() + " --input " + std::string(IRONKEEP_SCRIPTS) + "/" + script);
-        EXPECT_EQ(r.exitCode, 0) << r.out;
-        nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
-        EXPECT_FALSE(report.is_discarded()) << r.out;
-        return report;
+                     _data.String() + " --input " + std::string(IRONKEEP_SCRIPTS) + "/" + script);
+        return ik::test::Report(r);
     }
     /// A saved value as the prefs command prints it.
     std::string Saved(const std::string& key, const std::string& type) {
-        Result r = Ironkeep("prefs --data-dir " + _data.string() + " get " + key + " --type " + type);
+        Result r = Ironkeep("prefs --data-dir " + _data.String() + " get " + key + " --type " + type);
         EXPECT_EQ(r.exitCode, 0) << key;
         while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == '\r')) r.out.pop_back();
         return r.out;
@@ -53,7 +40,7 @@ protected:
         return nullptr;
     }
 
-    std::filesystem::path _data;
+    ik::test::ScratchFolder _data{"script"};
 };
 
 TEST_F(ProductionScriptTest, DiggingRidingAndDeliveringFeedsTheGunTray) {
@@ -74,11 +61,11 @@ TEST_F(ProductionScriptTest, DiggingRidingAndDeliveringFeedsTheGunTray) {
 }
 
 TEST_F(ProductionScriptTest, EnoughIronBuysTheStaircaseAndUnlocksTheTower) {
-    Result set = Ironkeep("prefs --data-dir " + _data.string() + " set CurrentIron 200 --type int");
+    Result set = Ironkeep("prefs --data-dir " + _data.String() + " set CurrentIron 200 --type int");
     ASSERT_EQ(set.exitCode, 0) << set.out;
     // The staircase shows once the tutorial is over.
     for (int step = 0; step < 9; ++step) {
-        Result done = Ironkeep("prefs --data-dir " + _data.string() + " set Tutorial" + std::to_string(step) +
+        Result done = Ironkeep("prefs --data-dir " + _data.String() + " set Tutorial" + std::to_string(step) +
                                " true --type bool");
         ASSERT_EQ(done.exitCode, 0) << done.out;
     }
@@ -96,12 +83,12 @@ TEST_F(ProductionScriptTest, EnoughIronBuysTheStaircaseAndUnlocksTheTower) {
 
 TEST_F(ProductionScriptTest, AHiredDiggerAndABoughtCartLevelAreThereAtTheNextStart) {
     for (int step = 0; step < 9; ++step) {
-        ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set Tutorial" + std::to_string(step) +
+        ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.String() + " set Tutorial" + std::to_string(step) +
                            " true --type bool")
                       .exitCode,
                   0);
     }
-    ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set CurrentMoney 160 --type int").exitCode, 0);
+    ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.String() + " set CurrentMoney 160 --type int").exitCode, 0);
     // Stand on the digger's station (100), then on the cart's upgrade area, and tap the panel's button (60).
     const nlohmann::json first = Play("hire_digger.jsonl", 10.0);
     ASSERT_TRUE(first.contains("helpers")) << first.dump();
@@ -113,7 +100,7 @@ TEST_F(ProductionScriptTest, AHiredDiggerAndABoughtCartLevelAreThereAtTheNextSta
     EXPECT_EQ((*cart)["level"], 1) << "the tap bought the cart's next level";
     EXPECT_EQ(Saved("InteractionArea0", "string"), "{\"paid\":100,\"isUnlocked\":true}");
 
-    Result again = Ironkeep("run --scene levels/level1.scene.json --seconds 1 --data-dir " + _data.string());
+    Result again = Ironkeep("run --scene levels/level1.scene.json --seconds 1 --data-dir " + _data.String());
     ASSERT_EQ(again.exitCode, 0) << again.out;
     const nlohmann::json second = nlohmann::json::parse(again.out, nullptr, false);
     ASSERT_FALSE(second.is_discarded()) << again.out;
@@ -133,7 +120,7 @@ TEST_F(ProductionScriptTest, IronTheHeroDigsHimselfBuysTheStaircaseThatHeThenCli
     // No iron to start with: thirteen rounds of digging at the ore site and paying at the foot of the
     // staircase, then up the built steps onto the top of T1. The staircase shows once the tutorial is over.
     for (int step = 0; step < 9; ++step) {
-        ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set Tutorial" + std::to_string(step) +
+        ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.String() + " set Tutorial" + std::to_string(step) +
                            " true --type bool")
                       .exitCode,
                   0);
@@ -152,19 +139,19 @@ TEST_F(ProductionScriptTest, IronTheHeroDigsHimselfBuysTheStaircaseThatHeThenCli
 
 TEST_F(ProductionScriptTest, FourHiredHelpersKeepTheGunFedAndKillingWhileTheStickIsLeftAlone) {
     for (int step = 0; step < 9; ++step) {
-        ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set Tutorial" + std::to_string(step) +
+        ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.String() + " set Tutorial" + std::to_string(step) +
                            " true --type bool")
                       .exitCode,
                   0);
     }
-    ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.string() + " set CurrentMoney 750 --type int").exitCode, 0);
+    ASSERT_EQ(Ironkeep("prefs --data-dir " + _data.String() + " set CurrentMoney 750 --type int").exitCode, 0);
     // The hero pays the four stations, then stands beside the gun and is not steered again.
-    const std::filesystem::path start = _data.string() + "-start";
-    std::filesystem::copy(_data, start, std::filesystem::copy_options::recursive);
+    const std::filesystem::path start = _data.String() + "-start";
+    std::filesystem::copy(_data.Path(), start, std::filesystem::copy_options::recursive);
     const nlohmann::json early = Play("hire_all_and_idle.jsonl", 90.0);
     const int earlyKills = std::stoi(Saved("TotalKilledEnemyCount", "int"));
-    std::filesystem::remove_all(_data);
-    std::filesystem::rename(start, _data);
+    std::filesystem::remove_all(_data.Path());
+    std::filesystem::rename(start, _data.Path());
     const nlohmann::json late = Play("hire_all_and_idle.jsonl", 150.0);
     const int lateKills = std::stoi(Saved("TotalKilledEnemyCount", "int"));
 
@@ -182,11 +169,11 @@ TEST_F(ProductionScriptTest, CarrierTypesAreReportedByNameAndUnknownNumbersRefus
     const std::pair<nlohmann::json, nlohmann::json> cases[] = {
         {"bulletMachineTray", "bulletMachineTray"}, {2, "mountedGunTray"}, {9, nullptr}, {-1, nullptr}};
     for (const auto& [written, reported] : cases) {
-        const std::filesystem::path scene = _data / "carrier.scene.json";
+        const std::filesystem::path scene = _data.Path() / "carrier.scene.json";
         nlohmann::json carrier = {{"type", "ProductCarrier"}, {"carrierType", written}};
         nlohmann::json file = {{"name", "carrier"}, {"objects", {{{"name", "Carrier"}, {"components", {carrier}}}}}};
         std::ofstream(scene) << file.dump();
-        const std::string run = "run --scene " + scene.string() + " --seconds 0.1 --data-dir " + _data.string();
+        const std::string run = "run --scene " + scene.string() + " --seconds 0.1 --data-dir " + _data.String();
         if (reported.is_null()) {
             Result failed = Ironkeep(run);
             EXPECT_EQ(failed.exitCode, 1) << written;

@@ -8,9 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -103,5 +107,13 @@ inline CommandResult RunIronkeep(const std::vector<std::string>& args, const Run
     return result;
 }
 #endif
+
+/// The one JSON line a run printed, checking the run ended well and printed JSON (a discarded value when not).
+inline nlohmann::json Report(const CommandResult& r) {
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(report.is_discarded()) << r.out << r.err;
+    return report;
+}
 
 }  // namespace ik::test

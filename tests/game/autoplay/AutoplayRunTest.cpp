@@ -2,13 +2,13 @@
 // both further towers on every seed, the same command prints the same line, and a run stopped in the middle
 // of the tutorial resumes where the saved steps say.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
 
 #include "tests/support/RunCommand.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -21,27 +21,14 @@ constexpr double kSessionSeconds = 1200.0;
 constexpr int kAllDone = 9;
 
 nlohmann::json Autoplay(const std::string& arguments) {
-    ik::test::CommandResult r = ik::test::RunIronkeep(ik::test::Words("run --autoplay " + arguments));
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
-    EXPECT_FALSE(report.is_discarded()) << r.out;
-    return report;
+    return ik::test::Report(ik::test::RunIronkeep(ik::test::Words("run --autoplay " + arguments)));
 }
 
 std::string Seconds(double s) { return std::to_string(s); }
 
 class AutoplayRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ironkeep-autoplay-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _data = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(_data, ec);
-    }
-    std::filesystem::path _data;
+    ik::test::ScratchFolder _data{"autoplay"};
 };
 
 class FirstSessionTest : public ::testing::TestWithParam<int> {};
@@ -85,7 +72,7 @@ TEST_F(AutoplayRunTest, ARunStoppedInTheTutorialResumesAtTheStepTheSavedStepsGiv
     };
     for (Case c : {Case{1, 0}, Case{4, 3}}) {
         SCOPED_TRACE(testing::Message() << "stopped in step " << c.stoppedIn);
-        const std::filesystem::path folder = _data / std::to_string(c.stoppedIn);
+        const std::filesystem::path folder = _data.Path() / std::to_string(c.stoppedIn);
         const double stop = (at[c.stoppedIn].get<double>() + at[c.stoppedIn + 1].get<double>()) / 2.0;
         const std::string store = " --data-dir " + folder.string() + " --seed 1";
         const nlohmann::json stopped = Autoplay("--seconds " + Seconds(stop) + store);
