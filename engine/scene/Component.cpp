@@ -21,6 +21,8 @@ std::uint32_t detail::ComponentKindOf(const std::type_info& type) {
     return it->second;
 }
 
+void detail::SetFrameCalls(Component& c, std::uint8_t calls) { c._frameCalls = calls; }
+
 Transform& Component::transform() const { return _gameObject->transform(); }
 
 const std::string& Component::name() const { return _gameObject->name; }

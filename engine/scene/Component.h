@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -17,6 +18,46 @@ class Transform;
 class Scene;
 class Collider;
 struct ComponentType;
+class Component;
+
+/// Which of the per-frame operations (Update, LateUpdate, FixedUpdate) a component class has its own body
+/// for: the scene calls each only on the components that have one.
+enum FrameCall : std::uint8_t {
+    kCallsUpdate = 1,
+    kCallsLateUpdate = 2,
+    kCallsFixedUpdate = 4,
+    kCallsEveryFrameOperation = kCallsUpdate | kCallsLateUpdate | kCallsFixedUpdate
+};
+
+namespace detail {
+/// Sets the frame calls of a component just made (before it is attached to an object).
+void SetFrameCalls(Component& c, std::uint8_t calls);
+}  // namespace detail
+
+/// The frame calls of class T. A class (or one of its bases) that overrides an operation names its own
+/// member there; one that does not still names Component's. When the member cannot be named from here
+/// (overloaded, or not public) the operation counts as overridden, which only costs a call.
+template <class T>
+constexpr std::uint8_t FrameCallsOf() {
+    using Plain = void (Component::*)();
+    std::uint8_t calls = 0;
+    if constexpr (!requires { &T::Update; }) {
+        calls |= kCallsUpdate;
+    } else if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) {
+        calls |= kCallsUpdate;
+    }
+    if constexpr (!requires { &T::LateUpdate; }) {
+        calls |= kCallsLateUpdate;
+    } else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) {
+        calls |= kCallsLateUpdate;
+    }
+    if constexpr (!requires { &T::FixedUpdate; }) {
+        calls |= kCallsFixedUpdate;
+    } else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) {
+        calls |= kCallsFixedUpdate;
+    }
+    return calls;
+}
 
 /// Base of every component.
 class Component : public EngineObject {
@@ -84,8 +125,12 @@ private:
     friend class Scene;
     template <class T>
     friend T* ComponentCast(Component* c);
+    friend void detail::SetFrameCalls(Component& c, std::uint8_t calls);
     GameObject* _gameObject = nullptr;
     std::uint32_t _kind = 0;  // the class's small number for ComponentCast, 0 until first cast
+    // What the scene calls every frame; every operation when the class was not known where it was made.
+    std::uint8_t _frameCalls = kCallsEveryFrameOperation;
+    bool _startQueued = false;  // waits in the scene's list for its Start
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
 
 namespace ik {
@@ -36,7 +37,11 @@ public:
         type->name = std::move(name);
         type->type = typeid(T);
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-            type->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+            type->create = [] {
+                std::unique_ptr<Component> made = std::make_unique<T>();
+                detail::SetFrameCalls(*made, FrameCallsOf<T>());
+                return made;
+            };
         }
         type->toTyped = [](Component* c) -> void* { return static_cast<T*>(c); };
         if constexpr (Declared<T>) {

@@ -27,6 +27,9 @@ Scene::~Scene() {
     _routines.Clear();
     _objects.clear();
     _components.clear();
+    _updateList.clear();
+    _lateUpdateList.clear();
+    _fixedUpdateList.clear();
     _systems.clear();
     g_active = previous == this ? nullptr : previous;
 }
@@ -64,19 +67,30 @@ void Scene::RegisterComponent(Component& c) {
     c._creationOrder = _nextCreationOrder++;
     c._sceneIndex = _components.size();
     _components.push_back(&c);
+    if (c._frameCalls & kCallsUpdate) _updateList.push_back(&c);
+    if (c._frameCalls & kCallsLateUpdate) _lateUpdateList.push_back(&c);
+    if (c._frameCalls & kCallsFixedUpdate) _fixedUpdateList.push_back(&c);
+}
+
+void Scene::QueueStart(Component& c) {
+    if (c._started || c._startQueued) return;
+    c._startQueued = true;
+    _pendingStart.emplace_back(&c);
 }
 
 void Scene::AwakeComponent(Component& c) {
     if (c.IsMarkedForDestruction() || !c._gameObject->activeInHierarchy()) return;
     if (!c._awoken) {
         c._awoken = true;
-        _pendingStart.emplace_back(&c);
+        // Queued before its Awake, so that it starts before what its Awake makes.
+        if (c._enabled) QueueStart(c);
         c.Awake();
     }
     if (c._enabled && !c._enabledCalled && c.isActiveAndEnabled()) {
         c._enabledCalled = true;
         c.OnEnable();
     }
+    if (c.isActiveAndEnabled()) QueueStart(c);
 }
 
 void Scene::EnableComponent(Component& c) { AwakeComponent(c); }
@@ -109,32 +123,48 @@ void Scene::Awaken(const std::vector<GameObject*>& roots) {
 
 void Scene::StartPending() {
     if (_pendingStart.empty()) return;
-    // Components made during these Starts wait for the next frame. The two lists swap their buffers, so
-    // components that stay switched off cost no allocation frame after frame.
+    // Components queued during these Starts wait for the next frame. The two lists swap their buffers, so
+    // starting costs no allocation frame after frame. One switched off meanwhile leaves the list: switching it
+    // on again queues it again.
     std::swap(_pendingStart, _startingNow);
-    _pendingStart.clear();
-    _startWaiting.clear();
     for (const auto& ref : _startingNow) {
         Component* c = ref.Get();
-        if (!c || c->IsMarkedForDestruction() || c->_started) continue;
-        if (!c->isActiveAndEnabled()) {
-            _startWaiting.push_back(ref);
-            continue;
-        }
+        if (!c) continue;
+        c->_startQueued = false;
+        if (c->IsMarkedForDestruction() || c->_started || !c->isActiveAndEnabled()) continue;
         c->_started = true;
         c->Start();
     }
     _startingNow.clear();
-    _startWaiting.insert(_startWaiting.end(), _pendingStart.begin(), _pendingStart.end());
-    std::swap(_pendingStart, _startWaiting);
 }
 
+namespace {
+// Component::isActiveAndEnabled, seen whole by the frame loops.
+inline bool LiveNow(const Component& c) {
+    const GameObject& o = c.gameObject();
+    return c.enabled() && !c.IsMarkedForDestruction() && o.activeInHierarchy() && !o.IsMarkedForDestruction();
+}
+}  // namespace
+
 template <class F>
-void Scene::ForEachLive(F&& f) {
+void Scene::ForEachLive(std::vector<Component*>& list, F&& f) {
     // Components added meanwhile are appended and skipped this time; destroyed ones stay until the flush.
-    for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
-        Component* c = _components[i];
-        if (c && c->_started && c->isActiveAndEnabled()) f(*c);
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
+        if (c->_started && LiveNow(*c)) f(*c);
+    }
+}
+
+void Scene::CompactLists() {
+    std::erase(_components, nullptr);
+    for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_sceneIndex = i;
+    _updateList.clear();
+    _lateUpdateList.clear();
+    _fixedUpdateList.clear();
+    for (Component* c : _components) {
+        if (c->_frameCalls & kCallsUpdate) _updateList.push_back(c);
+        if (c->_frameCalls & kCallsLateUpdate) _lateUpdateList.push_back(c);
+        if (c->_frameCalls & kCallsFixedUpdate) _fixedUpdateList.push_back(c);
     }
 }
 
@@ -157,7 +187,7 @@ void Scene::Step(float realDeltaTime) {
     while (t.fixedAccumulator >= fixed - 1e-7) {
         t.fixedAccumulator -= fixed;
         t.inFixedStep = true;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        ForEachLive(_fixedUpdateList, [](Component& c) { c.FixedUpdate(); });
         RunPhase(FramePhase::FixedTweens);
         RunPhase(FramePhase::FixedPhysics);
         t.fixedTime += fixed;
@@ -167,7 +197,7 @@ void Scene::Step(float realDeltaTime) {
 
     // 3. Start for the components that have not started, then Update for all in creation order.
     StartPending();
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive(_updateList, [](Component& c) { c.Update(); });
     RunPhase(FramePhase::AfterUpdate);
 
     // 4. Routines and asynchronous procedures.
@@ -178,7 +208,7 @@ void Scene::Step(float realDeltaTime) {
     RunPhase(FramePhase::Animation);
 
     // 7. LateUpdate.
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive(_lateUpdateList, [](Component& c) { c.LateUpdate(); });
 
     // 8. Rendering (systems exist only in the windowed build).
     RunPhase(FramePhase::Render);
@@ -224,8 +254,7 @@ void Scene::DestroyImmediate(EngineObject* object) {
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         if (!dynamic_cast<Transform*>(c)) DestroyComponentNow(*c);
     }
-    std::erase(_components, nullptr);
-    for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_sceneIndex = i;
+    CompactLists();
 }
 
 void Scene::FlushDestroyed() {
@@ -253,8 +282,7 @@ void Scene::FlushDestroyed() {
             }
         }
     }
-    std::erase(_components, nullptr);
-    for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_sceneIndex = i;
+    CompactLists();
 }
 
 void Scene::CallDestroyCallbacks(GameObject& object) {

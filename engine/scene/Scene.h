@@ -127,8 +127,12 @@ private:
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void StartPending();
+    /// Queues a component that is now active and enabled and has not started for the next StartPending.
+    void QueueStart(Component& c);
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(std::vector<Component*>& list, F&& f);
+    /// Drops destroyed components from the lists, after a destruction.
+    void CompactLists();
     void FlushDestroyed();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
@@ -140,9 +144,15 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Transform*> _roots;
     std::vector<Component*> _components;  // creation order; null where destroyed
+    // The components whose class has its own Update, LateUpdate or FixedUpdate, in creation order (a
+    // destroyed one stays until the flush, marked, like in _components).
+    std::vector<Component*> _updateList;
+    std::vector<Component*> _lateUpdateList;
+    std::vector<Component*> _fixedUpdateList;
+    // Components that became active and enabled without having started. One that is switched off before its
+    // Start leaves the list and comes back when it is switched on again.
     std::vector<Ref<Component>> _pendingStart;
-    std::vector<Ref<Component>> _startingNow;  // StartPending's working lists, kept for their buffers
-    std::vector<Ref<Component>> _startWaiting;
+    std::vector<Ref<Component>> _startingNow;  // StartPending's working list, kept for its buffer
     std::vector<ObjectId> _destroyQueue;
     struct DelayedDestroy {
         double at;

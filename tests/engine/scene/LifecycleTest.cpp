@@ -1,12 +1,111 @@
 #include "SceneFixture.h"
 
 #include "app/sandbox/SandboxComponents.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 
 namespace ik::test {
 namespace {
 
 using LifecycleTest = SceneTest;
 using ::testing::ElementsAre;
+
+// Classes that override some of the per-frame operations, for the scene's frame lists.
+struct NoFrameWork : Component {
+    void Start() override {}
+};
+struct UpdatesOnly : Component {
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+struct LateOnly : Component {
+    void LateUpdate() override { ++lateUpdates; }
+    int lateUpdates = 0;
+};
+struct FixedOnly : Component {
+    void FixedUpdate() override { ++fixedUpdates; }
+    int fixedUpdates = 0;
+};
+struct UpdatesAndLate : UpdatesOnly {  // Update comes from its base
+    void LateUpdate() override { ++lateUpdates; }
+    int lateUpdates = 0;
+};
+struct HidesUpdate : Component {  // another Update hides Component's: counted as overriding
+    void Update(int) {}
+};
+class PrivateLate : public Component {  // cannot be named from outside: counted as overriding
+    void LateUpdate() override {}
+};
+
+TEST(FrameCallsTest, AClassCountsTheOperationsItOrABaseOverrides) {
+    struct Case {
+        const char* name;
+        std::uint8_t calls;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {"Component", FrameCallsOf<Component>(), 0},
+        {"NoFrameWork", FrameCallsOf<NoFrameWork>(), 0},
+        {"UpdatesOnly", FrameCallsOf<UpdatesOnly>(), kCallsUpdate},
+        {"LateOnly", FrameCallsOf<LateOnly>(), kCallsLateUpdate},
+        {"FixedOnly", FrameCallsOf<FixedOnly>(), kCallsFixedUpdate},
+        {"UpdatesAndLate", FrameCallsOf<UpdatesAndLate>(), kCallsUpdate | kCallsLateUpdate},
+        {"HidesUpdate", FrameCallsOf<HidesUpdate>(), kCallsUpdate},
+        {"PrivateLate", FrameCallsOf<PrivateLate>(), kCallsLateUpdate},
+        {"Transform", FrameCallsOf<Transform>(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.calls, c.expected) << c.name;
+}
+
+TEST_F(LifecycleTest, FrameOperationsReachComponentsHoweverTheyAreMade) {
+    ComponentRegistry::Instance().Register<UpdatesAndLate>("UpdatesAndLate");
+    ComponentRegistry::Instance().Register<FixedOnly>("FixedOnly");
+    GameObject& added = scene.CreateObject("added");
+    added.AddComponent<UpdatesAndLate>();
+    added.AddComponent<FixedOnly>();
+    GameObject& fromRegistry = scene.CreateObject("fromRegistry");
+    fromRegistry.Attach(ComponentRegistry::Instance().Find("UpdatesAndLate")->create());
+    fromRegistry.Attach(ComponentRegistry::Instance().Find("FixedOnly")->create());
+    GameObject& unknown = scene.CreateObject("unknown");  // made outside AddComponent and the registry
+    unknown.Attach(std::make_unique<UpdatesAndLate>());
+    unknown.Attach(std::make_unique<FixedOnly>());
+    GameObject& clone = Instantiate(added);
+    Step(6);  // 0.1 s: 5 fixed steps
+    for (GameObject* o : {&added, &fromRegistry, &unknown, &clone}) {
+        const auto* both = o->GetComponent<UpdatesAndLate>();
+        const auto* fixed = o->GetComponent<FixedOnly>();
+        ASSERT_TRUE(both && fixed) << o->name;
+        EXPECT_EQ(both->updates, 6) << o->name;
+        EXPECT_EQ(both->lateUpdates, 6) << o->name;
+        EXPECT_EQ(fixed->fixedUpdates, 5) << o->name;
+    }
+    // Destroying some keeps the others' calls going.
+    Destroy(&fromRegistry);
+    Destroy(unknown.GetComponent<FixedOnly>());
+    Step(2);  // 8 frames: 6 fixed steps
+    EXPECT_EQ(added.GetComponent<UpdatesAndLate>()->updates, 8);
+    EXPECT_EQ(unknown.GetComponent<UpdatesAndLate>()->lateUpdates, 8);
+    EXPECT_EQ(unknown.GetComponent<FixedOnly>(), nullptr);
+    EXPECT_EQ(clone.GetComponent<FixedOnly>()->fixedUpdates, 6);
+}
+
+TEST_F(LifecycleTest, SwitchedOffBeforeItsStartItStartsOnceWhenSwitchedOnAgain) {
+    GameObject& a = scene.CreateObject("a");
+    Recorder& r = AddRecorder(a, "r");
+    AddRecorder(scene.CreateObject("b"), "b");
+    r.SetEnabled(false);
+    Step(3);
+    a.SetActive(false);
+    r.SetEnabled(true);  // still inactive: no start yet
+    Step();
+    a.SetActive(true);
+    r.SetEnabled(false);
+    r.SetEnabled(true);
+    Step();
+    EXPECT_THAT(Only("r."), ElementsAre("r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable", "r.OnDisable",
+                                        "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"));
+    EXPECT_THAT(Only("Start"), ElementsAre("b.Start", "r.Start"));
+}
 
 TEST_F(LifecycleTest, AwakeAndOnEnableAtCreationStartBeforeFirstUpdate) {
     GameObject& o = scene.CreateObject("a");
