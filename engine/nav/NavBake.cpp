@@ -52,7 +52,13 @@ public:
         _p += size;
         return true;
     }
+    bool Skip(std::size_t size) {
+        if (static_cast<std::size_t>(_end - _p) < size) return false;
+        _p += size;
+        return true;
+    }
     bool AtEnd() const { return _p == _end; }
+    const unsigned char* position() const { return _p; }
 
 private:
     const unsigned char* _p;
@@ -101,20 +107,40 @@ bool OpenSpaceHolds(const rcCompactHeightfield& c) {
     return true;
 }
 
-bool GetOpenSpace(Reader& r, NavOpenSpace& out) {
-    NavOpenSpace open(rcAllocCompactHeightfield());
-    if (!open) return false;
-    rcCompactHeightfield& c = *open;
+// The fixed fields of an open space, in range; the sizes of its arrays follow from them.
+bool GetOpenSpaceHeader(Reader& r, rcCompactHeightfield& c) {
     if (!r.Get(c.width) || !r.Get(c.height) || !r.Get(c.spanCount) || !r.Get(c.walkableHeight) ||
         !r.Get(c.walkableClimb) || !r.Get(c.borderSize) || !r.Get(c.maxDistance) || !r.Get(c.maxRegions) ||
         !r.Bytes(c.bmin, sizeof(c.bmin)) || !r.Bytes(c.bmax, sizeof(c.bmax)) || !r.Get(c.cs) || !r.Get(c.ch)) {
         return false;
     }
     constexpr int kMaxSide = 1 << 13;
-    if (c.width <= 0 || c.height <= 0 || c.width > kMaxSide || c.height > kMaxSide || c.spanCount < 0 ||
-        c.spanCount > (1 << 24) || !(c.cs > 0.0f) || !(c.ch > 0.0f)) {
-        return false;
-    }
+    return c.width > 0 && c.height > 0 && c.width <= kMaxSide && c.height <= kMaxSide && c.spanCount >= 0 &&
+           c.spanCount <= (1 << 24) && c.cs > 0.0f && c.ch > 0.0f;
+}
+
+std::size_t OpenSpaceArrayBytes(const rcCompactHeightfield& c) {
+    const std::size_t cells = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+    const std::size_t spans = static_cast<std::size_t>(c.spanCount);
+    return sizeof(rcCompactCell) * cells + sizeof(rcCompactSpan) * spans + spans;
+}
+
+// Passes over an open space without decoding it, keeping where it lies.
+bool SkipOpenSpace(Reader& r, const std::shared_ptr<const unsigned char[]>& bytes, NavEncodedOpenSpace& out) {
+    const unsigned char* start = r.position();
+    rcCompactHeightfield header{};
+    if (!GetOpenSpaceHeader(r, header) || !r.Skip(OpenSpaceArrayBytes(header))) return false;
+    out.bytes = bytes;
+    out.offset = static_cast<std::size_t>(start - bytes.get());
+    out.size = static_cast<std::size_t>(r.position() - start);
+    return true;
+}
+
+bool GetOpenSpace(Reader& r, NavOpenSpace& out) {
+    NavOpenSpace open(rcAllocCompactHeightfield());
+    if (!open) return false;
+    rcCompactHeightfield& c = *open;
+    if (!GetOpenSpaceHeader(r, c)) return false;
     const std::size_t cells = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
     const std::size_t spans = static_cast<std::size_t>(c.spanCount);
     c.cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * cells, RC_ALLOC_PERM));
@@ -184,6 +210,7 @@ std::filesystem::path& Folder() {
 
 NavBakedTile::NavBakedTile(NavBakedTile&& other) noexcept
     : openSpace(std::move(other.openSpace)),
+      encodedOpenSpace(std::move(other.encodedOpenSpace)),
       data(std::exchange(other.data, nullptr)),
       size(std::exchange(other.size, 0)),
       carveHash(other.carveHash) {}
@@ -192,6 +219,7 @@ NavBakedTile& NavBakedTile::operator=(NavBakedTile&& other) noexcept {
     if (this != &other) {
         dtFree(data);
         openSpace = std::move(other.openSpace);
+        encodedOpenSpace = std::move(other.encodedOpenSpace);
         data = std::exchange(other.data, nullptr);
         size = std::exchange(other.size, 0);
         carveHash = other.carveHash;
@@ -258,19 +286,31 @@ std::filesystem::path NavBake::FileFor(std::uint64_t key) {
     return Folder() / fmt::format("navmesh-{:016x}.bake", key);
 }
 
+NavOpenSpace NavBake::Decode(const NavEncodedOpenSpace& encoded) {
+    if (!encoded) return nullptr;
+    Reader r(encoded.bytes.get() + encoded.offset, encoded.size);
+    NavOpenSpace open;
+    if (!GetOpenSpace(r, open) || !r.AtEnd()) return nullptr;
+    return open;
+}
+
 std::optional<NavBakeContents> NavBake::Read(const std::filesystem::path& file, std::uint64_t key, int tilesX,
                                              int tilesZ, std::string& why) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
     const std::streamoff length = in.tellg();
     if (length < 0) return std::nullopt;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+    // Not cleared first: every byte is read over at once.
+    const auto size = static_cast<std::size_t>(length);
+    std::shared_ptr<unsigned char[]> buffer(new unsigned char[std::max<std::size_t>(size, 1)]);
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+    if (!in.read(reinterpret_cast<char*>(buffer.get()), length)) {
         why = "unreadable";
         return std::nullopt;
     }
-    Reader r(bytes.data(), bytes.size());
+    const std::shared_ptr<const unsigned char[]> shared = buffer;
+    const unsigned char* bytes = shared.get();
+    Reader r(bytes, size);
     char magic[sizeof(kMagic)];
     std::uint32_t format = 0;
     NavBakeContents contents;
@@ -291,8 +331,7 @@ std::optional<NavBakeContents> NavBake::Read(const std::filesystem::path& file, 
     }
     const std::size_t header = sizeof(kMagic) + sizeof(format) + sizeof(contents.key) + sizeof(contents.tilesX) +
                                sizeof(contents.tilesZ) + sizeof(payloadSize) + sizeof(payloadHash);
-    if (bytes.size() - header != payloadSize ||
-        XXH64(bytes.data() + header, bytes.size() - header, kSeed) != payloadHash) {
+    if (size - header != payloadSize || XXH64(bytes + header, size - header, kSeed) != payloadHash) {
         why = "damaged (its contents do not match their hash)";
         return std::nullopt;
     }
@@ -307,7 +346,7 @@ std::optional<NavBakeContents> NavBake::Read(const std::filesystem::path& file, 
             why = fmt::format("tile ({}, {}) is unreadable", tx, tz);
             return std::nullopt;
         }
-        if ((parts & 1) && !GetOpenSpace(r, tile.openSpace)) {
+        if ((parts & 1) && !SkipOpenSpace(r, shared, tile.encodedOpenSpace)) {
             why = fmt::format("the open space of tile ({}, {}) is unreadable", tx, tz);
             return std::nullopt;
         }
@@ -336,10 +375,14 @@ std::optional<NavBakeContents> NavBake::Read(const std::filesystem::path& file, 
 bool NavBake::Write(const std::filesystem::path& file, const NavBakeContents& contents, std::string& why) {
     Writer payload;
     for (const NavBakedTile& tile : contents.tiles) {
-        const std::uint8_t parts = (tile.openSpace ? 1 : 0) | (tile.data ? 2 : 0);
+        const std::uint8_t parts = (tile.openSpace || tile.encodedOpenSpace ? 1 : 0) | (tile.data ? 2 : 0);
         payload.Put(parts);
         payload.Put(tile.carveHash);
-        if (tile.openSpace) PutOpenSpace(payload, *tile.openSpace);
+        if (tile.openSpace) {
+            PutOpenSpace(payload, *tile.openSpace);
+        } else if (tile.encodedOpenSpace) {
+            payload.Bytes(tile.encodedOpenSpace.bytes.get() + tile.encodedOpenSpace.offset, tile.encodedOpenSpace.size);
+        }
         if (tile.data) {
             payload.Put(tile.size);
             payload.Bytes(tile.data, static_cast<std::size_t>(tile.size));

@@ -5,11 +5,15 @@
 // the carves that were cut into it, so a tile is reused as it stands when the same carves reach it and is
 // cut again from its kept open space otherwise.
 //
+// Reading a bake checks the whole file and hands the tiles' polygons over at once; the open space of a tile is
+// only decoded (and its structure checked) when the tile must be cut again, which at most starts is none.
+//
 // A file that is missing, of another key, cut short, changed by a single bit (the payload carries its own
 // hash) or structurally wrong is not used: the mesh is built and the file written again. Files are written
 // to a temporary name and renamed, so a crash never leaves half a file under the real name.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +25,21 @@
 
 namespace ik {
 
+/// The open space of one tile as it stands in a bake read into memory (the bytes are shared by every tile of
+/// that bake and live as long as one of them keeps its part).
+struct NavEncodedOpenSpace {
+    std::shared_ptr<const unsigned char[]> bytes;
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    explicit operator bool() const { return bytes != nullptr && size > 0; }
+};
+
 /// One tile of a bake.
 struct NavBakedTile {
-    /// The tile's open space, or null when nothing walkable reaches into it.
+    /// The tile's open space, or null when nothing walkable reaches into it or it is still encoded.
     NavOpenSpace openSpace;
+    /// The open space not decoded yet (a tile read from a bake).
+    NavEncodedOpenSpace encodedOpenSpace;
     /// Detour tile data (allocated with dtAlloc, owned here until handed on), or null for an empty tile.
     unsigned char* data = nullptr;
     int size = 0;
@@ -67,6 +82,8 @@ public:
     /// was wrong with a file that exists.
     static std::optional<NavBakeContents> Read(const std::filesystem::path& file, std::uint64_t key, int tilesX,
                                                int tilesZ, std::string& why);
+    /// Decodes an open space read from a bake; null when its structure does not hold together.
+    static NavOpenSpace Decode(const NavEncodedOpenSpace& encoded);
     /// Writes a bake; false (with the reason) when it could not be written.
     static bool Write(const std::filesystem::path& file, const NavBakeContents& contents, std::string& why);
 };

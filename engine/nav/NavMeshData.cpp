@@ -123,6 +123,8 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
     const std::size_t count = static_cast<std::size_t>(_tilesX) * static_cast<std::size_t>(_tilesZ);
     _openSpace.clear();
     _openSpace.resize(count);
+    _encodedOpenSpace.clear();
+    _encodedOpenSpace.resize(count);
 
     // A bake of the same level gives the open space of every tile, and the polygons of those tiles whose carves
     // are still the same; the rest is built, each tile on its own, spread over the processors.
@@ -141,6 +143,7 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
         std::string openError;
         std::string tileError;
         bool reused = false;
+        bool voxelised = false;
     };
     std::vector<Built> built(count);
     ParallelFor(count, [&](std::size_t i) {
@@ -151,15 +154,22 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
         b.tile.carveHash = NavBake::CarveHash(carves);
         if (bake) {
             NavBakedTile& baked = bake->tiles[i];
-            b.tile.openSpace = std::move(baked.openSpace);
             if (baked.carveHash == b.tile.carveHash) {
+                b.tile.encodedOpenSpace = std::move(baked.encodedOpenSpace);
                 b.tile.size = baked.size;
                 b.tile.data = baked.ReleaseData();
                 b.reused = true;
                 return;
             }
+            // Cut again from the baked open space; one that does not decode is voxelised again.
+            b.tile.openSpace = NavBake::Decode(baked.encodedOpenSpace);
+            if (!b.tile.openSpace && baked.encodedOpenSpace) {
+                b.tile.openSpace = _builder->BuildOpenSpace(_geometry, tx, tz, &b.openError);
+                b.voxelised = true;
+            }
         } else {
             b.tile.openSpace = _builder->BuildOpenSpace(_geometry, tx, tz, &b.openError);
+            b.voxelised = true;
         }
         NavTileData data = _builder->BuildTile(b.tile.openSpace.get(), carves, tx, tz);
         b.tile.data = data.data;
@@ -170,9 +180,9 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
     std::string firstError;
     bool allReused = true;
     _lastBuild = {};
-    _lastBuild.openSpacesBuilt = bake ? 0 : static_cast<int>(count);
     for (const Built& b : built) {
         ++(b.reused ? _lastBuild.tilesFromBake : _lastBuild.tilesBuilt);
+        if (b.voxelised) ++_lastBuild.openSpacesBuilt;
         if (firstError.empty()) firstError = !b.openError.empty() ? b.openError : b.tileError;
         allReused = allReused && b.reused;
     }
@@ -191,6 +201,7 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
         const int tx = static_cast<int>(i % static_cast<std::size_t>(_tilesX));
         const int tz = static_cast<int>(i / static_cast<std::size_t>(_tilesX));
         _openSpace[i] = std::move(built[i].tile.openSpace);
+        _encodedOpenSpace[i] = std::move(built[i].tile.encodedOpenSpace);
         AddTile(tx, tz, built[i].tile.ReleaseData(), built[i].tile.size, firstError.empty() ? &firstError : nullptr);
     }
     if (!firstError.empty()) {
@@ -209,11 +220,28 @@ std::vector<const NavCarveShape*> NavMeshData::CarvesFor(int tx, int tz) const {
     return carves;
 }
 
+const rcCompactHeightfield* NavMeshData::OpenSpaceFor(std::size_t index) {
+    if (index >= _openSpace.size()) return nullptr;
+    if (!_openSpace[index] && _encodedOpenSpace[index]) {
+        _openSpace[index] = NavBake::Decode(_encodedOpenSpace[index]);
+        if (!_openSpace[index]) {
+            const int tx = static_cast<int>(index % static_cast<std::size_t>(_tilesX));
+            const int tz = static_cast<int>(index / static_cast<std::size_t>(_tilesX));
+            Log::Warning("the baked open space of navigation tile ({}, {}) does not hold together; voxelising it", tx,
+                         tz);
+            std::string error;
+            _openSpace[index] = _builder->BuildOpenSpace(_geometry, tx, tz, &error);
+            if (!error.empty()) Log::Warning("navigation tile ({}, {}): {}", tx, tz, error);
+        }
+        _encodedOpenSpace[index] = {};
+    }
+    return _openSpace[index].get();
+}
+
 void NavMeshData::BuildTile(int tx, int tz, std::string* error) {
     if (!_mesh) return;
     const std::size_t index = static_cast<std::size_t>(tz * _tilesX + tx);
-    NavTileData tile =
-        _builder->BuildTile(index < _openSpace.size() ? _openSpace[index].get() : nullptr, CarvesFor(tx, tz), tx, tz);
+    NavTileData tile = _builder->BuildTile(OpenSpaceFor(index), CarvesFor(tx, tz), tx, tz);
     if (!tile.error.empty() && error) *error = tile.error;
     AddTile(tx, tz, tile.data, tile.size, error);
 }
@@ -294,6 +322,7 @@ std::size_t NavMeshData::keptBytes() const {
     for (const NavOpenSpace& open : _openSpace) {
         if (open) bytes += NavTileBuilder::Bytes(*open);
     }
+    for (const NavEncodedOpenSpace& encoded : _encodedOpenSpace) bytes += encoded.size;
     return bytes;
 }
 

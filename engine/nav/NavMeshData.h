@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/nav/NavBake.h"
 #include "engine/nav/NavBuildSettings.h"
 #include "engine/nav/NavCarveShape.h"
 #include "engine/nav/NavInputGeometry.h"
@@ -78,7 +79,7 @@ public:
     std::uint64_t tileRebuilds() const { return _tileRebuilds; }
     /// Bumped whenever a tile is replaced: polygon references from before may be stale.
     std::uint64_t version() const { return _version; }
-    /// Bytes kept for rebuilding tiles quickly (the open space of every tile).
+    /// Bytes kept for rebuilding tiles quickly (the open space of every tile, decoded or as baked).
     std::size_t keptBytes() const;
 
 private:
@@ -90,6 +91,8 @@ private:
     /// The grown carves that reach into a tile, in key order.
     std::vector<const NavCarveShape*> CarvesFor(int tx, int tz) const;
     void BuildTile(int tx, int tz, std::string* error);
+    /// The open space of a tile, decoded from the bake on first use (voxelised again when that fails).
+    const rcCompactHeightfield* OpenSpaceFor(std::size_t index);
     /// Puts built data in place of the tile (taking it over; null leaves the tile empty).
     void AddTile(int tx, int tz, unsigned char* data, int size, std::string* error);
     void Free();
@@ -104,7 +107,8 @@ private:
     int _tilesX = 0;
     int _tilesZ = 0;
     std::map<std::uint64_t, Carve> _carves;
-    std::vector<NavOpenSpace> _openSpace;  // per tile, z-major
+    std::vector<NavOpenSpace> _openSpace;                // per tile, z-major
+    std::vector<NavEncodedOpenSpace> _encodedOpenSpace;  // per tile: as baked, until first used
     std::set<std::pair<int, int>> _dirtyTiles;
     std::uint64_t _tileRebuilds = 0;
     BuildStats _lastBuild;

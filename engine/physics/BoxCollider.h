@@ -17,6 +17,7 @@ public:
     static void Declare(Declaration<BoxCollider>& d) { d.Inherit<Collider>().Field("size", &BoxCollider::size); }
 
 protected:
+    std::array<float, 4> OwnSizes() const override { return {size.x, size.y, size.z, 0.0f}; }
     /// The box for a world pose.
     WorldShape BuildShape(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const override;
 };

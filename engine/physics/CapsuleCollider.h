@@ -28,6 +28,7 @@ public:
     }
 
 protected:
+    std::array<float, 4> OwnSizes() const override { return {radius, height, static_cast<float>(direction), 0.0f}; }
     /// The capsule for a world pose.
     WorldShape BuildShape(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const override;
 };

@@ -3,6 +3,7 @@
 // (position, rotation and scale) and lives on its object's layer. While it is active and enabled it takes
 // part in the scene's physics: trigger pairs at each fixed step, ray casts and overlap queries. Disabling it,
 // deactivating its object or destroying it ends its trigger pairs at once, without a leave callback.
+#include <array>
 #include <cstdint>
 
 #include "engine/core/Maths.h"
@@ -51,7 +52,17 @@ public:
         d.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
     }
 
+    /// Everything of the collider's own that its shape depends on (the centre and its kind's sizes): while
+    /// these and the transform stay the same, so does the shape.
+    using ShapeParameters = std::array<float, 7>;
+    ShapeParameters shapeParameters() const {
+        const std::array<float, 4> own = OwnSizes();
+        return {center.x, center.y, center.z, own[0], own[1], own[2], own[3]};
+    }
+
 protected:
+    /// The sizes of the kind of shape (what BuildShape reads besides `center`).
+    virtual std::array<float, 4> OwnSizes() const = 0;
     /// The shape for the transform's world position, rotation and (lossy) scale.
     virtual WorldShape BuildShape(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const = 0;
     /// The world position of `center` for that pose.

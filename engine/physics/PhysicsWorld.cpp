@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -42,6 +43,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
         _flags.push_back(0);
         _attached.push_back(nullptr);
         _shapes.emplace_back();
+        _placements.emplace_back();
+        _changed.push_back(0);
     }
     Proxy& p = _proxies[slot];
     p = Proxy{};
@@ -51,6 +54,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     p.transform = &c.transform();
     if (auto it = _bodyByObject.find(p.owner); it != _bodyByObject.end()) p.ownBody = it->second;
     _flags[slot] = 0;  // takes part from the next placement on
+    _placements[slot] = Placement{};
+    _changed[slot] = 1;
     c._world = this;
     c._slot = slot;
     ++_colliderCount;
@@ -62,6 +67,8 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     _proxies[slot] = Proxy{};
     _flags[slot] = 0;
     _attached[slot] = nullptr;
+    _placements[slot] = Placement{};
+    _changed[slot] = 1;
     _freeSlots.push_back(slot);
     c._world = nullptr;
     --_colliderCount;
@@ -164,19 +171,42 @@ void PhysicsWorld::PlaceColliders() {
             __builtin_prefetch(ahead.owner);
         }
         Proxy& p = _proxies[slot];
+        const std::uint8_t before = _flags[slot];
         _flags[slot] = 0;
-        if (!p.collider || p.collider->IsMarkedForDestruction()) continue;
-        WorldShape& shape = _shapes[slot];
-        shape = p.collider->ShapeFrom(*p.transform);
-        const Bounds box = shape.ComputeBounds();
-        if (!box.IsFinite()) continue;
-        _bounds[slot] = box;
+        if (!p.collider || p.collider->IsMarkedForDestruction()) {
+            if (before) _changed[slot] = 1;
+            continue;
+        }
+        // The shape is placed again only when the transform (or an ancestor) moved or the collider's sizes
+        // changed; the stamp is read after the pose, which the placement brought up to date.
+        Placement& placement = _placements[slot];
+        const Collider::ShapeParameters parameters = p.collider->shapeParameters();
+        if (!placement.valid || placement.stamp != p.transform->changeStamp() ||
+            std::memcmp(placement.parameters.data(), parameters.data(), sizeof(parameters)) != 0) {
+            WorldShape& shape = _shapes[slot];
+            shape = p.collider->ShapeFrom(*p.transform);
+            const Bounds box = shape.ComputeBounds();
+            placement.stamp = p.transform->changeStamp();
+            placement.parameters = parameters;
+            placement.valid = true;
+            placement.finite = box.IsFinite();
+            _bounds[slot] = box;
+            _changed[slot] = 1;
+            ++_stats.placed;
+        }
+        if (!placement.finite) {
+            if (before) _changed[slot] = 1;
+            continue;
+        }
+        const Bounds& box = _bounds[slot];
         const Vector3 size = box.max - box.min;
         sizeSum += std::min(std::max({size.x, size.y, size.z}), kSizeCap);
         Rigidbody* body = BodyOf(p);
+        if (_attached[slot] != body) _changed[slot] = 1;
         _attached[slot] = body;
         p.layerBit = 1u << (static_cast<unsigned>(p.owner->layer()) & 31u);
         _flags[slot] = static_cast<std::uint8_t>(kLive | (p.collider->isTrigger ? kTrigger : 0) | (body ? kBody : 0));
+        if (_flags[slot] != before) _changed[slot] = 1;
         ++live;
     }
     _stats.colliders = live;
@@ -202,7 +232,17 @@ void PhysicsWorld::TestPair(std::uint32_t i, std::uint32_t j) {
 void PhysicsWorld::FindPairs() {
     _found.clear();
     const auto count = static_cast<std::uint32_t>(_proxies.size());
-    if (_pairSearch == PairSearch::AllPairs) {
+    _changedSlots.clear();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (_changed[i]) _changedSlots.push_back(i);
+    }
+    _stats.changed = _changedSlots.size();
+    // Few changes: testing them against everything costs less than a whole search.
+    constexpr std::size_t kShareOfChanged = 8;
+    if (_pairSearch == PairSearch::Grid && _pairsComplete &&
+        _changedSlots.size() * kShareOfChanged <= std::max<std::size_t>(_stats.colliders, 1)) {
+        FindPairsOfChanged();
+    } else if (_pairSearch == PairSearch::AllPairs) {
         for (std::uint32_t i = 0; i < count; ++i) {
             if (!_flags[i]) continue;
             for (std::uint32_t j = i + 1; j < count; ++j) {
@@ -228,6 +268,32 @@ void PhysicsWorld::FindPairs() {
     }
     std::sort(_found.begin(), _found.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     _stats.pairs = _found.size();
+    for (std::uint32_t slot : _changedSlots) _changed[slot] = 0;
+    _pairsComplete = true;
+}
+
+void PhysicsWorld::FindPairsOfChanged() {
+    _stats.keptPairs = true;
+    // A pair of two unchanged colliders overlaps as it did: same shapes, same switches, same bodies.
+    for (const Pair& pair : _pairs) {
+        if (_changed[pair.a] || _changed[pair.b]) continue;
+        if (_proxies[pair.a].id != static_cast<std::uint32_t>(pair.key >> 32) ||
+            _proxies[pair.b].id != static_cast<std::uint32_t>(pair.key) || !(_flags[pair.a] & kLive) ||
+            !(_flags[pair.b] & kLive))
+            continue;
+        _found.push_back(pair);
+    }
+    // Each changed collider against every other; two changed ones meet once, from the lower slot.
+    const auto count = static_cast<std::uint32_t>(_proxies.size());
+    for (std::uint32_t i : _changedSlots) {
+        if (!(_flags[i] & kLive)) continue;
+        for (std::uint32_t j = 0; j < count; ++j) {
+            if (j == i || !(_flags[j] & kLive) || (_changed[j] && j < i)) continue;
+            ++_stats.examined;
+            if (!CanPair(i, j) || !_bounds[i].Intersects(_bounds[j])) continue;
+            TestPair(std::min(i, j), std::max(i, j));
+        }
+    }
 }
 
 void PhysicsWorld::BuildEvents() {

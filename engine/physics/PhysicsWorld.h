@@ -2,7 +2,9 @@
 // The physics of one scene, a scene system run at each fixed step:
 //   1. rigid bodies move (velocity, gravity, forces, MovePosition), in the order they were enabled;
 //   2. every collider's shape is placed from its transform;
-//   3. trigger pairs are searched (a uniform grid, or all pairs for comparison);
+//   3. trigger pairs are searched (a uniform grid, or all pairs for comparison); a shape is placed again
+//      only when its transform or its own sizes changed, and when only a few colliders changed since the
+//      last search, the pairs of the others are kept and only the changed ones are tested against all;
 //   4. callbacks go out: every enter, then a stay for every pair that was already overlapping, then every
 //      leave; each list in the order the colliders were enabled.
 //
@@ -34,6 +36,7 @@
 #include "engine/core/Maths.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/BroadPhaseGrid.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/WorldShape.h"
 #include "engine/scene/SceneSystem.h"
@@ -75,6 +78,9 @@ public:
         std::size_t entries = 0;   ///< (collider, cell) entries in the grid
         std::size_t large = 0;     ///< colliders too large for the grid, tested against all others
         bool hashedCells = false;  ///< the grid hashed its cells (colliders spread far apart)
+        std::size_t placed = 0;    ///< shapes placed again (their transform or sizes changed)
+        std::size_t changed = 0;   ///< colliders whose shape, switches or body changed since the last search
+        bool keptPairs = false;    ///< only the changed colliders were searched; the others kept their pairs
     };
 
     explicit PhysicsWorld(Scene& scene);
@@ -166,6 +172,8 @@ private:
         return (both & kTrigger) && (both & kBody) && (_attached[i] != _attached[j] || !_attached[i]);
     }
     void FindPairs();
+    /// Keeps the last search's pairs between unchanged colliders and tests each changed one against all.
+    void FindPairsOfChanged();
     void TestPair(std::uint32_t i, std::uint32_t j);
     void BuildEvents();
     void Dispatch();
@@ -181,6 +189,17 @@ private:
     std::vector<std::uint8_t> _flags;   // by slot, at the last placement
     std::vector<Rigidbody*> _attached;  // by slot: the attached body at the last placement
     std::vector<WorldShape> _shapes;    // by slot, at the last placement
+    // What each slot's shape was placed from, to place it again only when that changes.
+    struct Placement {
+        std::uint64_t stamp = 0;  // the transform's change stamp
+        Collider::ShapeParameters parameters{};
+        bool valid = false;
+        bool finite = false;
+    };
+    std::vector<Placement> _placements;  // by slot
+    std::vector<std::uint8_t> _changed;  // by slot: shape, flags or body changed since the last pair search
+    std::vector<std::uint32_t> _changedSlots;
+    bool _pairsComplete = false;  // _pairs holds every overlapping pair of the last placement searched
     std::vector<std::uint32_t> _freeSlots;
     std::uint32_t _nextId = 1;
     std::size_t _colliderCount = 0;

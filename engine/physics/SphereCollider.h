@@ -19,6 +19,7 @@ public:
     }
 
 protected:
+    std::array<float, 4> OwnSizes() const override { return {radius, 0.0f, 0.0f, 0.0f}; }
     /// The sphere for a world pose.
     WorldShape BuildShape(const Vector3& position, const Quaternion& rotation, const Vector3& scale) const override;
 };

@@ -13,7 +13,9 @@ class RandomArena {
 public:
     /// With `spread`, every other collider is moved to a second crowd far away, so that the grid's cells are
     /// hashed rather than kept in one block.
-    RandomArena(std::uint64_t seed, PhysicsWorld::PairSearch search, float cellSize, bool spread = false)
+    /// `moverShare` is the share of colliders that get a body (and then mostly wander).
+    RandomArena(std::uint64_t seed, PhysicsWorld::PairSearch search, float cellSize, bool spread = false,
+                float moverShare = 0.5f)
         : _scene("arena") {
         RegisterPhysicsComponents();
         PhysicsWorld& world = _scene.System<PhysicsWorld>();
@@ -59,7 +61,7 @@ public:
                 }
             }
             c->isTrigger = random.Value() < 0.35f;
-            if (random.Value() < 0.5f) {
+            if (random.Value() < moverShare) {
                 auto& body = o.AddComponent<Rigidbody>();
                 body.isKinematic = random.Value() < 0.7f;
                 body.useGravity = false;
@@ -72,6 +74,13 @@ public:
 
     /// One frame of one fixed step: kinematic bodies wander, a few colliders switch off or on.
     void Step(RandomGenerator& moves) {
+        // Now and then a collider grows or its trigger switch flips, without its transform moving.
+        Collider* changed = _colliders[static_cast<std::size_t>(moves.Range(0, static_cast<int>(_colliders.size())))];
+        if (auto* sphere = dynamic_cast<SphereCollider*>(changed)) {
+            sphere->radius *= moves.Range(0.8f, 1.25f);
+        } else {
+            changed->isTrigger = !changed->isTrigger;
+        }
         for (Rigidbody* body : _movers) {
             if (body->isKinematic)
                 body->MovePosition(body->position() + Vector3(moves.Range(-0.6f, 0.6f), 0, moves.Range(-0.6f, 0.6f)));
@@ -137,6 +146,33 @@ TEST(PairSearchTest, GridFindsTheSameCallbacksAsEveryPairAtAnyCellSize) {
             // The scene must be busy enough for the comparison to mean something.
             EXPECT_GT(events, 2000u);
         }
+    }
+}
+
+TEST(PairSearchTest, WhenFewCollidersChangeTheOthersKeepTheirPairsWithTheSameCallbacks) {
+    // Few movers: most steps search only the changed colliders, and must tell exactly what a whole search
+    // tells, however the changes come (moves, switches off and on, growing shapes, trigger switches).
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RandomArena reference(seed, PhysicsWorld::PairSearch::AllPairs, 0.0f, false, 0.08f);
+        RandomArena kept(seed, PhysicsWorld::PairSearch::Grid, 0.0f, false, 0.08f);
+        RandomGenerator movesA(seed * 17);
+        RandomGenerator movesB(seed * 17);
+        int keptSteps = 0;
+        std::size_t events = 0;
+        for (int step = 0; step < 60; ++step) {
+            reference.Step(movesA);
+            kept.Step(movesB);
+            ASSERT_EQ(kept.journal, reference.journal) << "step " << step;
+            ASSERT_EQ(kept.world().pairCount(), reference.world().pairCount());
+            keptSteps += kept.world().lastStep().keptPairs ? 1 : 0;
+            events += reference.journal.size();
+            reference.journal.clear();
+            kept.journal.clear();
+        }
+        EXPECT_GT(keptSteps, 50);
+        EXPECT_GT(events, 1000u);
+        EXPECT_LT(kept.world().lastStep().placed, 30u) << "unmoved shapes are not placed again";
     }
 }
 

@@ -35,6 +35,56 @@ TEST_F(TriggerTest, EnterThenStayEveryStepThenExitAsABodyCrossesAnArea) {
     }
 }
 
+TEST_F(TriggerTest, AShapeThatGrowsOrWhoseAncestorMovesMeetsAnAreaWithoutItsOwnTransformMoving) {
+    // The area spans x in [4, 6]; the visitor (radius 0.5) sits below a holder at the origin, clear of it.
+    // Each change alone makes them overlap, and undoing it ends the pair: a shape is placed again whenever
+    // anything it is placed from changes. Each case has a row of its own along z.
+    struct Case {
+        const char* name;
+        Vector3 visitorAt;  // below the holder
+        void (*change)(Transform& holder, SphereCollider& visitor, bool on);
+    };
+    const Case cases[] = {
+        {"radius", {3, 0, 0}, [](Transform&, SphereCollider& c, bool on) { c.radius = on ? 1.5f : 0.5f; }},
+        {"centre",
+         {3, 0, 0},
+         [](Transform&, SphereCollider& c, bool on) {
+             c.center = {on ? 2.0f : 0.0f, 0, 0};
+         }},
+        {"holder moves",
+         {3, 0, 0},
+         [](Transform& h, SphereCollider&, bool on) {
+             h.SetPosition({on ? 2.0f : 0.0f, 0, h.position().z});
+         }},
+        {"holder grows",
+         {3, 0, 0},
+         [](Transform& h, SphereCollider&, bool on) { h.SetLocalScale(Vector3(on ? 1.5f : 1.0f)); }},
+        {"holder turns",
+         {0, 0, 5},
+         [](Transform& h, SphereCollider&, bool on) { h.SetRotation(Euler(0, on ? 90.0f : 0.0f, 0)); }},
+    };
+    float z = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        z += 100.0f;
+        GameObject& area = Object("area", {5, 0, z});
+        Box(area, {2, 2, 2}, true);
+        Log(area);
+        GameObject& holder = Object("holder", {0, 0, z});
+        Body(holder);
+        GameObject& visitor = Object("visitor", c.visitorAt, &holder.transform());
+        SphereCollider& sphere = Sphere(visitor, 0.5f);
+        Step();
+        EXPECT_THAT(StepAndTake(), IsEmpty());
+        c.change(holder.transform(), sphere, true);
+        EXPECT_THAT(StepAndTake(), ElementsAre("area.Enter(visitor)"));
+        EXPECT_THAT(StepAndTake(), ElementsAre("area.Stay(visitor)"));
+        c.change(holder.transform(), sphere, false);
+        EXPECT_THAT(StepAndTake(), ElementsAre("area.Exit(visitor)"));
+        EXPECT_THAT(StepAndTake(), IsEmpty());
+    }
+}
+
 TEST_F(TriggerTest, StayComesAtEveryFixedStepOfALongFrame) {
     GameObject& area = Object("area", {0, 0, 0});
     Box(area, {2, 2, 2}, true);
