@@ -35,11 +35,17 @@ void IKController::OnAnimatorIK(int) {
     if (hero->IsDownShoot()) {
         animator->SetBoneLocalRotation(HumanBone::Spine, Euler(kLeanDegrees, 0.0f, 0.0f));
         Enemy* enemy = hero->GetClimbEnemy();
-        Transform* chest = animator->GetBoneTransform(HumanBone::UpperChest);
+        // A skeleton without an upper chest (the shipped hero's) turns its chest instead.
+        HumanBone chestBone = HumanBone::UpperChest;
+        Transform* chest = animator->GetBoneTransform(chestBone);
+        if (!chest) {
+            chestBone = HumanBone::Chest;
+            chest = animator->GetBoneTransform(chestBone);
+        }
         if (enemy && chest) {
             const float yaw = YawTowards(*chest, enemy->GetTarget()->position());
             animator->SetBoneLocalRotation(HumanBone::Spine, Euler(kTargetLeanDegrees, 0.0f, 0.0f));
-            animator->SetBoneLocalRotation(HumanBone::UpperChest, Euler(0.0f, yaw, 0.0f));
+            animator->SetBoneLocalRotation(chestBone, Euler(0.0f, yaw, 0.0f));
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Bends the hero's spine in the animator's inverse-kinematics pass so the upper body aims at the target while
 // the legs keep their animation: turned towards an enemy on the top, leaning over the edge in a shoot-down
-// zone and, with a climbing enemy in reach, leaning further with the chest turned towards it.
+// zone and, with a climbing enemy in reach, leaning further with the chest (the upper chest where the skeleton
+// has one) turned towards it.
 #include "engine/core/Maths.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"

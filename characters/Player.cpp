@@ -97,6 +97,8 @@ void Player::ShowHealthBar() {
 
 void Player::Death() {
     _isDeath = true;
+    // A hero who dies seated gets up: the gun is free again and its handle goes back to it.
+    if (isUsingMountedGun) OnMountedGunEnd();
     died.Emit(*this);
     canMove = false;
     if (Tower* tower = CurrentTower()) tower->RemoveCharacter(this);

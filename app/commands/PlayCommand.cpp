@@ -15,7 +15,6 @@
 #include "engine/render/Screenshot.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/Scene.h"
-#include "engine/storage/DataFolder.h"
 #include "game/InputRecorder.h"
 #include "game/InputScript.h"
 #include "game/autoplay/Autoplayer.h"
@@ -83,8 +82,7 @@ int Play(ik::PlayLoop::Options o, const std::string& record, const std::string& 
         }
         o.afterStep = [recorder](ik::Scene& s) { recorder->Capture(s); };
     }
-    if (const auto folder = ik::DataFolder::Resolve(o.dataDir); !folder.empty())
-        ik::NavBake::SetFolder(folder / "navcache");
+    ik::NavBake::SetFolder(ik::NavBake::DefaultFolder());
     std::string error;
     const int code = ik::PlayLoop::Run(o, error);
     if (code != 0) ik::app::PrintError(error);

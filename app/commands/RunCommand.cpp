@@ -20,7 +20,6 @@
 #include "engine/scene/Asset.h"
 #include "engine/scene/SceneDump.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/InputScript.h"
 #include "game/autoplay/Autoplayer.h"
@@ -119,9 +118,9 @@ int Run(const RunOptions& o) {
     } else {
         PlayerPrefs::SetDefault(PlayerPrefs::Open(o.dataDir));
     }
-    // The navigation mesh baked by an earlier run is kept beside the saved progress (or, for a run without a
-    // folder of its own, in the user's data folder), so that later runs do not voxelise the level again.
-    if (const auto folder = DataFolder::Resolve(o.dataDir); !folder.empty()) NavBake::SetFolder(folder / "navcache");
+    // The navigation mesh baked by an earlier run is kept in the cache folder, never beside saved progress, so
+    // that later runs do not voxelise the level again.
+    NavBake::SetFolder(NavBake::DefaultFolder());
     Log::SetMinimumLevel(LogLevel::Warning);
     Random::InitState(o.seed);
     LoadResult loaded = SceneManager::LoadScene(scenePath);

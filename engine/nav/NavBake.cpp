@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -237,6 +238,17 @@ unsigned char* NavBakedTile::ReleaseData() {
 const std::filesystem::path& NavBake::folder() { return Folder(); }
 
 void NavBake::SetFolder(std::filesystem::path folder) { Folder() = std::move(folder); }
+
+std::filesystem::path NavBake::DefaultFolder() {
+    auto set = [](const char* name) -> std::filesystem::path {
+        const char* value = std::getenv(name);
+        return value && *value ? std::filesystem::path(value) : std::filesystem::path();
+    };
+    if (auto dir = set("IRONKEEP_CACHE_DIR"); !dir.empty()) return dir / "navcache";
+    if (auto dir = set("XDG_CACHE_HOME"); !dir.empty()) return dir / "ironkeep" / "navcache";
+    if (auto dir = set("HOME"); !dir.empty()) return dir / ".cache" / "ironkeep" / "navcache";
+    return {};
+}
 
 std::uint64_t NavBake::Key(const NavBuildSettings& s, const NavInputGeometry& geometry, const Vector3& origin,
                            int tilesX, int tilesZ, float minY, float maxY) {

@@ -69,6 +69,9 @@ public:
     static const std::filesystem::path& folder();
     /// Sets the folder (created when a bake is first written).
     static void SetFolder(std::filesystem::path folder);
+    /// The cache folder the game keeps bakes in, apart from any saved progress: $IRONKEEP_CACHE_DIR/navcache,
+    /// else $XDG_CACHE_HOME/ironkeep/navcache, else ~/.cache/ironkeep/navcache; empty without any of these.
+    static std::filesystem::path DefaultFolder();
 
     /// The key of a level's bake: settings, geometry and the tile grid (origin, counts, height range).
     static std::uint64_t Key(const NavBuildSettings& settings, const NavInputGeometry& geometry, const Vector3& origin,

@@ -52,6 +52,29 @@ TEST_F(AimAndEventsTest, InAShootDownZoneTheSpineLeansThirtyDegreesAndSeventyWit
     EXPECT_GT(std::abs(DeltaAngle(chest.y, 0.0f)), 1.0f);
 }
 
+TEST_F(AimAndEventsTest, TheShippedHeroCarriesTheRigAndItsChestTurnsTowardsAClimber) {
+    // The game's own hero template and model: the rig is on it and finds the model's spine and chest.
+    LevelOptions level;
+    level.gameManager["_playerPrefab"] = "templates/hero.template.json";
+    LoadCombat(CombatOptions(), level);
+    ASSERT_NE(Hero().GetComponent<IKController>(), nullptr);
+    Animator& animator = *Hero().GetAnimator();
+    Transform* spine = animator.GetBoneTransform(HumanBone::Spine);
+    Transform* chest = animator.GetBoneTransform(HumanBone::Chest);
+    ASSERT_NE(spine, nullptr);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->parent(), spine);
+    Hero().OnShootDownStart(&LeftZone());
+    EnemyAt(Hero().transform().position() + Vector3(-3.0f, -4.0f, -3.0f), T0(), false, true);
+    Step();
+    ASSERT_NE(Hero().GetClimbEnemy(), nullptr);
+    EXPECT_LT(Angle(spine->localRotation(), Euler(70.0f, 0.0f, 0.0f)), 0.01f);
+    const Vector3 turned = EulerAngles(chest->localRotation());
+    EXPECT_NEAR(DeltaAngle(turned.x, 0.0f), 0.0f, 0.01f);
+    EXPECT_NEAR(DeltaAngle(turned.z, 0.0f), 0.0f, 0.01f);
+    EXPECT_GT(std::abs(DeltaAngle(turned.y, 0.0f)), 1.0f) << "the chest turned towards the climber";
+}
+
 TEST_F(AimAndEventsTest, AnEnemyStraightAheadLeavesTheSpineUnturnedAndOneToTheSideTurnsIt) {
     LoadWithRig();
     Transform& spine = *Hero().GetAnimator()->GetBoneTransform(HumanBone::Spine);

@@ -108,6 +108,42 @@ TEST_F(MountedGunTest, ATargetThatDiesStopsTheGunAndTheBarrelSwingsBackToRest) {
     EXPECT_GT(Angle(aimed, Euler(MountedGun::kRestEuler)), 1.0f) << "it had turned towards the enemy";
 }
 
+TEST_F(MountedGunTest, AHeroWhoDiesSeatedLeavesTheGunFreeAndItsHandleOnIt) {
+    LoadCombat({.enemy = {{"_health", 100000.0f}}, .gun = true});
+    Tray().CreateProduct(2);
+    Player& hero = Hero();
+    Transform* handle = Gun().GetJoystick();
+    ASSERT_NE(handle, nullptr);
+    Transform* handleParent = handle->parent();
+    // Seated as the game seats him: the walk to the seat, then the grip on "MountedGunStarted".
+    hero.OnMountedGunStart(&Gun().gameObject());
+    StepFor(0.6f);
+    hero.SetMountedGun();
+    ASSERT_EQ(Gun().user.Get(), &hero);
+    ASSERT_TRUE(Gun().canShoot());
+    ASSERT_NE(handle->parent(), handleParent) << "the hero holds the handle";
+    Target(5.0f);
+    Step(10, kDt);
+    ASSERT_TRUE(Gun().isFiring());
+
+    hero.SetHealth(0);
+    ASSERT_TRUE(hero.isDeath());
+    EXPECT_EQ(Gun().user.Get(), nullptr);
+    EXPECT_FALSE(Gun().canShoot());
+    EXPECT_FALSE(hero.isUsingMountedGun);
+    EXPECT_EQ(handle->parent(), handleParent) << "the handle went back to the gun";
+    const int left = BulletsLeft();
+    Step(20, kDt);
+    EXPECT_FALSE(Gun().isFiring());
+    EXPECT_EQ(BulletsLeft(), left);
+    // Back on his feet he may take the gun again.
+    hero.Respawn();
+    hero.OnMountedGunStart(&Gun().gameObject());
+    StepFor(0.6f);
+    hero.SetMountedGun();
+    EXPECT_EQ(Gun().user.Get(), &hero);
+}
+
 TEST_F(MountedGunTest, AnUnmannedGunNeverFires) {
     LoadManned(2);
     Target(5.0f);
