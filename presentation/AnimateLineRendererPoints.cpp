@@ -23,7 +23,8 @@ void AnimateLineRendererPoints::Start() {
 Routine AnimateLineRendererPoints::Draw() {
     for (int k = 0; k + 1 < pointsCounts; ++k) {
         const double start = Time::timeAsDouble();
-        const Vector3 from = linePoints[static_cast<std::size_t>(k)], to = linePoints[static_cast<std::size_t>(k + 1)];
+        const auto index = static_cast<std::size_t>(k);
+        const Vector3 from = linePoints[index], to = linePoints[index + 1];
         while (true) {
             LineRenderer* line = lineRenderer.Get();
             if (!line || line->positionCount() != pointsCounts) co_return;
