@@ -30,7 +30,8 @@ struct UpdatesAndLate : UpdatesOnly {  // Update comes from its base
     void LateUpdate() override { ++lateUpdates; }
     int lateUpdates = 0;
 };
-struct HidesUpdate : Component {  // another Update hides Component's: counted as overriding
+struct OverloadsUpdate : Component {  // two Updates cannot be told apart by name: counted as overriding
+    using Component::Update;
     void Update(int) {}
 };
 class PrivateLate : public Component {  // cannot be named from outside: counted as overriding
@@ -50,7 +51,7 @@ TEST(FrameCallsTest, AClassCountsTheOperationsItOrABaseOverrides) {
         {"LateOnly", FrameCallsOf<LateOnly>(), kCallsLateUpdate},
         {"FixedOnly", FrameCallsOf<FixedOnly>(), kCallsFixedUpdate},
         {"UpdatesAndLate", FrameCallsOf<UpdatesAndLate>(), kCallsUpdate | kCallsLateUpdate},
-        {"HidesUpdate", FrameCallsOf<HidesUpdate>(), kCallsUpdate},
+        {"OverloadsUpdate", FrameCallsOf<OverloadsUpdate>(), kCallsUpdate},
         {"PrivateLate", FrameCallsOf<PrivateLate>(), kCallsLateUpdate},
         {"Transform", FrameCallsOf<Transform>(), 0},
     };
