@@ -302,9 +302,14 @@ int Simulate(const SimulateOptions& o) {
         app::PrintError("--out: cannot make the folder '" + out.string() + "': " + ec.message());
         return 1;
     }
-    // Timelines of an earlier sweep into the same folder would mix with this one's.
+    // What an earlier sweep left in the same folder would mix with this one's (or outlive it when this one
+    // fails or draws no charts).
     for (const auto& entry : fs::directory_iterator(runsFolder)) {
         if (entry.path().filename().string().rfind("seed-", 0) == 0) fs::remove(entry.path(), ec);
+    }
+    for (const char* stale : {"summary.json", "index.html", "charts.log", "charts/money_iron.png",
+                              "charts/kills_enemies.png", "charts/milestones.png"}) {
+        fs::remove(out / stale, ec);
     }
 
     const std::string level = app::DefaultScenePath();

@@ -199,12 +199,17 @@ TEST(SimulateChartsTest, WithoutThePlottingToolTheDataIsWrittenAndOneLineSaysSo)
     char pattern[] = "/tmp/ironkeep-simulate-noplot-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path out = pattern;
+    // A page and a chart of an earlier sweep into the same folder do not outlive it.
+    fs::create_directories(out / "charts");
+    std::ofstream(out / "index.html") << "earlier";
+    std::ofstream(out / "charts" / "milestones.png") << "earlier";
     Result r =
         Ironkeep("simulate --seeds 4 --minutes 0.2 --out " + out.string(), {"IRONKEEP_PYTHON=/nonexistent/python3"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(out / "summary.json"));
     EXPECT_TRUE(fs::exists(out / "runs" / "seed-4.csv"));
     EXPECT_FALSE(fs::exists(out / "index.html"));
+    EXPECT_FALSE(fs::exists(out / "charts" / "milestones.png"));
     std::size_t lines = 0;
     for (std::size_t at = r.err.find("charts skipped"); at != std::string::npos;
          at = r.err.find("charts skipped", at + 1)) {
