@@ -11,6 +11,7 @@ skipped. Curves are the median over the seeds with the band from the 10th to the
 import csv
 import html
 import json
+import math
 import os
 import sys
 
@@ -192,7 +193,7 @@ def chart_milestones(sweeps, path):
 def clock(seconds):
     if seconds is None:
         return "&ndash;"
-    s = int(round(seconds))
+    s = int(math.floor(seconds + 0.5))  # halves up, as the command's table rounds
     return f"{s // 60}:{s % 60:02d}"
 
 
