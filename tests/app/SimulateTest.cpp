@@ -2,17 +2,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/RunCommand.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -68,16 +68,17 @@ const std::vector<std::string> kColumns = {
 class SimulateTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/ironkeep-simulate-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        scratch = std::make_unique<ik::test::ScratchFolder>("simulate");
+        folder = scratch->Path();
         one = Ironkeep("simulate --seeds 1-3 --minutes 2 --jobs 1 --out " + (folder / "one").string());
     }
-    static void TearDownTestSuite() { fs::remove_all(folder); }
+    static void TearDownTestSuite() { scratch.reset(); }
 
+    static std::unique_ptr<ik::test::ScratchFolder> scratch;
     static fs::path folder;
     static Result one;
 };
+std::unique_ptr<ik::test::ScratchFolder> SimulateTest::scratch;
 fs::path SimulateTest::folder;
 Result SimulateTest::one;
 
@@ -196,9 +197,8 @@ TEST_F(SimulateTest, ASetValueChangesTheSweepAndIsRecorded) {
 }
 
 TEST(SimulateChartsTest, WithoutThePlottingToolTheDataIsWrittenAndOneLineSaysSo) {
-    char pattern[] = "/tmp/ironkeep-simulate-noplot-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path out = pattern;
+    const ik::test::ScratchFolder scratch("simulate-noplot");
+    const fs::path out = scratch.Path();
     // A page and a chart of an earlier sweep into the same folder do not outlive it.
     fs::create_directories(out / "charts");
     std::ofstream(out / "index.html") << "earlier";
@@ -216,7 +216,6 @@ TEST(SimulateChartsTest, WithoutThePlottingToolTheDataIsWrittenAndOneLineSaysSo)
         ++lines;
     }
     EXPECT_EQ(lines, 1u) << r.err;
-    fs::remove_all(out);
 }
 
 TEST_F(SimulateTest, CompareSetsTwoSweepsSideBySide) {
@@ -268,9 +267,8 @@ TEST(SimulateArgumentsTest, MistakesAreRefusedWithAClearMessage) {
         {"--set managers.PhaseManager._activeState.phases.0.delay=0",
          "field '_activeState.phases[0].delay': expected a number of at least 0.1"},
     };
-    char pattern[] = "/tmp/ironkeep-simulate-bad-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string out = pattern;
+    const ik::test::ScratchFolder scratch("simulate-bad");
+    const std::string out = scratch.String();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         std::string args = std::string("simulate --out ") + out + " " + c.args;
@@ -288,7 +286,6 @@ TEST(SimulateArgumentsTest, MistakesAreRefusedWithAClearMessage) {
     Result noSweep = Ironkeep("simulate --compare " + out + " " + out);
     EXPECT_EQ(noSweep.exitCode, 2);
     EXPECT_NE(noSweep.err.find("no summary.json in"), std::string::npos) << noSweep.err;
-    fs::remove_all(out);
 }
 
 }  // namespace
