@@ -272,6 +272,6 @@ void SecuredPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(StoredKey
 
 void SecuredPrefs::DeleteAll() { Store().DeleteAll(); }
 
-void SecuredPrefs::Save() { Store().Save(); }
+bool SecuredPrefs::Save() { return Store().Save(); }
 
 }  // namespace ik

@@ -67,8 +67,9 @@ public:
     static void DeleteKey(std::string_view key);
     /// Clears the whole player-preference storage, whoever wrote the entries.
     static void DeleteAll();
-    /// Waits until the storage has written every change to disk.
-    static void Save();
+    /// Waits until the storage has written every change to disk; false when a write failed (the changes stay
+    /// queued and are tried again).
+    static bool Save();
 
     /// The stored form of `strPlain` under `password`; `strPlain` itself when `useSecure` is off or
     /// enciphering fails.

@@ -13,6 +13,8 @@
 // screen in proportion; it goes down and up in one frame as a second finger, through the input and event
 // layers, so buttons under it are pressed and clicked as by a player.
 #include <cstdint>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,8 +54,15 @@ public:
 
     /// Reads a script from text; on a fault, nothing and `error` names the line and what was expected.
     static std::optional<InputScript> Parse(std::string_view text, std::string& error);
-    /// Reads a script file.
+    /// Reads a script file whole (its lines then show in lines()).
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
+    /// Opens a script file to be played as a stream: every line is checked now, one at a time, and read again
+    /// as the game reaches it, so that a script of any length costs no more memory than one line. lines() stays
+    /// empty; endTime() and endAxes() tell how it ends.
+    static std::optional<InputScript> Open(const std::string& path, std::string& error);
+    /// Reads one line of text whose time may not come before `previous`: false with `what` on a fault; `blank`
+    /// when the line holds nothing.
+    static bool ParseLine(std::string_view raw, double previous, Line& line, bool& blank, std::string& what);
     /// The key named in a script ("Space", "LeftArrow"), if there is one.
     static std::optional<KeyCode> KeyFromName(std::string_view name);
 
@@ -62,15 +71,27 @@ public:
     /// Adds a line at the end, for a player that writes the script as it plays; a line earlier than the last
     /// is played at the last one's time.
     void Append(Line line);
-    /// The stick the script holds at game time `t`.
+    /// The stick the script holds at game time `t` (of the lines held in memory).
     Vector2 AxesAt(double t) const;
+    /// The time of the last line, or -1 for a script without lines.
+    double endTime() const { return _endTime; }
+    /// The stick the script holds after its last line.
+    Vector2 endAxes() const { return _endAxes; }
 
     /// Starts the input frame of `scene`'s next step and feeds what the script holds during it: call before
     /// every step.
     void Feed(Scene& scene, float deltaTime);
 
 private:
+    /// The next line to play, from memory or from the stream; null at the end.
+    const Line* Peek();
+    void Advance();
+
     std::vector<Line> _lines;
+    double _endTime = -1.0;
+    Vector2 _endAxes{0.0f};
+    std::shared_ptr<std::istream> _stream;  // a streamed script's file, read as the game goes (copies share it)
+    std::optional<Line> _streamed;          // its next line, read ahead by one
     std::size_t _next = 0;
     Vector2 _axes{0.0f};
     int _finger = -1;

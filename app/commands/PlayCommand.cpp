@@ -58,7 +58,7 @@ int Play(ik::PlayLoop::Options o, const std::string& record, const std::string& 
     }
     if (!input.empty()) {
         std::string error;
-        std::optional<ik::InputScript> loaded = ik::InputScript::Load(input, error);
+        std::optional<ik::InputScript> loaded = ik::InputScript::Open(input, error);
         if (!loaded) {
             ik::app::PrintError("--input: " + error);
             return 2;
@@ -69,8 +69,7 @@ int Play(ik::PlayLoop::Options o, const std::string& record, const std::string& 
             // Once the script has ended with the stick let go, the joystick is put away so that it does not
             // cover the hero in a screenshot.
             const double t = s.time().time;
-            if (script->lines().empty() || t <= script->lines().back().t || script->AxesAt(t) != ik::Vector2(0.0f))
-                return;
+            if (script->endTime() < 0.0 || t <= script->endTime() || script->endAxes() != ik::Vector2(0.0f)) return;
             if (auto* joystick = s.FindObjectOfType<ik::OnScreenJoystick>()) joystick->SetEnabled(false);
         };
     }

@@ -23,6 +23,7 @@ using ik::SecuredPrefs;
 
 struct PrefsOptions {
     std::string dataDir;
+    bool dataDirGiven = false;
     std::string key;
     std::string value;
     std::string type = "string";
@@ -47,8 +48,12 @@ bool LoadSettings() {
 // everything committed) when it ends.
 class OpenedStore {
 public:
-    explicit OpenedStore(const std::string& dataDir) {
-        std::filesystem::path folder = ik::DataFolder::Resolve(dataDir);
+    explicit OpenedStore(const PrefsOptions& o) {
+        if (o.dataDirGiven && o.dataDir.empty()) {
+            ik::app::PrintError("--data-dir is empty: give a folder, or leave the option out for the default one");
+            return;
+        }
+        std::filesystem::path folder = ik::DataFolder::Resolve(o.dataDir);
         if (folder.empty()) {
             ik::app::PrintError("no data folder: give --data-dir or set IRONKEEP_DATA_DIR");
             return;
@@ -111,9 +116,18 @@ std::string Escaped(std::string_view text) {
 
 const std::string& Password() { return ik::GlobalData::Get().securePrefPassword; }
 
+// Waits for the change to reach the disk; a failure (a full disk) is an error, for the change is lost once the
+// command ends.
+int Saved() {
+    if (SecuredPrefs::Save()) return 0;
+    ik::app::PrintError(fmt::format("the change could not be written to {} (see the log above); nothing was saved",
+                                    ik::PlayerPrefs::Default().DatabasePath().string()));
+    return kFailed;
+}
+
 int Get(const PrefsOptions& o) {
     if (!LoadSettings()) return kFailed;
-    OpenedStore store(o.dataDir);
+    OpenedStore store(o);
     if (!store.ok()) return kFailed;
     if (!SecuredPrefs::HasKey(o.key)) {
         ik::app::PrintError(fmt::format("no entry for key '{}'", o.key));
@@ -142,16 +156,15 @@ int Set(const PrefsOptions& o) {
         return kUsage;
     }
     if (!LoadSettings()) return kFailed;
-    OpenedStore store(o.dataDir);
+    OpenedStore store(o);
     if (!store.ok()) return kFailed;
     SecuredPrefs::SetString(o.key, *value);
-    SecuredPrefs::Save();
-    return 0;
+    return Saved();
 }
 
 int Has(const PrefsOptions& o) {
     if (!LoadSettings()) return kFailed;
-    OpenedStore store(o.dataDir);
+    OpenedStore store(o);
     if (!store.ok()) return kFailed;
     std::cout << InvariantText::FormatBool(SecuredPrefs::HasKey(o.key)) << '\n';
     return 0;
@@ -159,20 +172,19 @@ int Has(const PrefsOptions& o) {
 
 int Delete(const PrefsOptions& o) {
     if (!LoadSettings()) return kFailed;
-    OpenedStore store(o.dataDir);
+    OpenedStore store(o);
     if (!store.ok()) return kFailed;
     if (!SecuredPrefs::HasKey(o.key)) {
         ik::app::PrintError(fmt::format("no entry for key '{}'", o.key));
         return kFailed;
     }
     SecuredPrefs::DeleteKey(o.key);
-    SecuredPrefs::Save();
-    return 0;
+    return Saved();
 }
 
 int Dump(const PrefsOptions& o) {
     if (!LoadSettings()) return kFailed;
-    OpenedStore store(o.dataDir);
+    OpenedStore store(o);
     if (!store.ok()) return kFailed;
     // A part that does not decipher is shown as it is stored, marked "[raw:...]".
     auto shown = [](const std::string& stored) {
@@ -209,15 +221,19 @@ const ik::app::CommandRegistration kPrefs{
     40, [](CLI::App& root) {
         auto o = std::make_shared<PrefsOptions>();
         CLI::App* prefs = root.add_subcommand("prefs", "Read and edit the saved progress through the secured store");
-        prefs->add_option("--data-dir", o->dataDir,
-                          "Folder of the store (default: $IRONKEEP_DATA_DIR, else $XDG_DATA_HOME/ironkeep, "
-                          "else ~/.local/share/ironkeep)");
+        CLI::Option* dataDir =
+            prefs->add_option("--data-dir", o->dataDir,
+                              "Folder of the store (default: $IRONKEEP_DATA_DIR, else $XDG_DATA_HOME/ironkeep, "
+                              "else ~/.local/share/ironkeep)");
         prefs->require_subcommand(1);
 
         auto add = [&](const char* name, const char* help, int (*run)(const PrefsOptions&)) {
             CLI::App* sub = prefs->add_subcommand(name, help);
             sub->fallthrough();
-            sub->callback([o, run] { ik::app::SetExitCode(run(*o)); });
+            sub->callback([o, run, dataDir] {
+                o->dataDirGiven = dataDir->count() > 0;
+                ik::app::SetExitCode(run(*o));
+            });
             return sub;
         };
         auto typeOption = [&](CLI::App* sub) {

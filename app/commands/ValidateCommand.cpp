@@ -1,5 +1,6 @@
 // ironkeep validate: checks scene, template and settings files, and every other kind of asset file the game
 // reads (controllers, sounds, materials, sprites, the settings asset GlobalData.json); one line per fault.
+#include <exception>
 #include <iostream>
 #include <memory>
 
@@ -32,7 +33,13 @@ int Validate(const std::vector<std::string>& paths) {
     RegisterAssetKinds();
     int faults = 0;
     for (const auto& path : paths) {
-        ik::LoadResult r = ik::SceneLoader::Validate(path);
+        // Every file is checked, and every fault names its file, whatever a reader throws.
+        ik::LoadResult r;
+        try {
+            r = ik::SceneLoader::Validate(path);
+        } catch (const std::exception& e) {
+            r.errors.push_back(path + ": cannot be checked: " + e.what());
+        }
         for (const auto& e : r.errors) {
             std::cout << e << '\n';
             ++faults;

@@ -5,6 +5,10 @@ namespace ik {
 
 /// Build settings of one navigation surface (world units, degrees).
 struct NavBuildSettings {
+    /// The widest agent a surface is built for or an agent may be: the build's work and memory grow with the
+    /// radius (in voxels) squared, and the crowd's proximity grid with the radius.
+    static constexpr float kMaxAgentRadius = 5.0f;
+
     /// Agents keep this far from walls and carved obstacles.
     float agentRadius = 0.5f;
     /// Headroom an agent needs; lower overhangs are not walkable.

@@ -43,6 +43,7 @@ void SetCrowdTarget(dtCrowdAgent* ag, dtPolyRef ref, const float* position, bool
 
 void NavMeshAgent::Declare(Declaration<NavMeshAgent>& d) {
     d.Field("_radius", &NavMeshAgent::_radius)
+        .Range(0.0, NavBuildSettings::kMaxAgentRadius)
         .Field("_height", &NavMeshAgent::_height)
         .Field("_speed", &NavMeshAgent::_speed)
         .Field("_angularSpeed", &NavMeshAgent::_angularSpeed)
@@ -79,7 +80,8 @@ dtCrowdAgent* NavMeshAgent::CrowdAgent() const {
 
 void NavMeshAgent::FillParams(dtCrowdAgentParams& params) const {
     const float speed = _isStopped ? 0.0f : std::max(_speed, 0.0f);
-    params.radius = std::max(_radius, 0.01f);
+    // Whatever a script sets: a huge radius would stall the crowd's proximity grid, NaN would poison it.
+    params.radius = _radius >= 0.01f ? std::min(_radius, NavBuildSettings::kMaxAgentRadius) : 0.01f;
     params.height = std::max(_height, 0.01f);
     params.maxAcceleration = std::max(_acceleration, 0.0f);
     params.maxSpeed = speed;

@@ -35,6 +35,7 @@ NavMeshSurface::~NavMeshSurface() = default;
 
 void NavMeshSurface::Declare(Declaration<NavMeshSurface>& d) {
     d.Field("_agentRadius", &NavMeshSurface::_agentRadius)
+        .Range(0.0, NavBuildSettings::kMaxAgentRadius)
         .Field("_agentHeight", &NavMeshSurface::_agentHeight)
         .Field("_agentMaxClimb", &NavMeshSurface::_agentMaxClimb)
         .Field("_agentMaxSlope", &NavMeshSurface::_agentMaxSlope)
@@ -114,8 +115,8 @@ bool NavMeshSurface::BuildNavMesh() {
     if (!s) return false;
     NavBuildSettings st = settings();
     std::string problem;
-    if (st.agentRadius < 0.0f || st.agentHeight <= 0.0f || st.agentMaxClimb < 0.0f || st.tileSize < 8 ||
-        st.agentMaxSlope < 0.0f || st.agentMaxSlope >= 90.0f) {
+    if (!(st.agentRadius >= 0.0f && st.agentRadius <= NavBuildSettings::kMaxAgentRadius) || st.agentHeight <= 0.0f ||
+        st.agentMaxClimb < 0.0f || st.tileSize < 8 || st.agentMaxSlope < 0.0f || st.agentMaxSlope >= 90.0f) {
         Log::Warning(
             "NavMeshSurface on '{}': settings out of range (radius {}, height {}, climb {}, slope {}, "
             "tile size {}); using the defaults",

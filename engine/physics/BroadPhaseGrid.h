@@ -6,6 +6,7 @@
 // array; when the boxes are spread far apart they are hashed, so that only occupied cells cost memory.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -64,6 +65,7 @@ private:
     static bool RangeOf(const Bounds& b, float inverseCell, CellRange& range) {
         // Coordinates beyond this many cells from the origin would overflow the keys.
         constexpr float kFarthest = 1e8f;
+        if (!(inverseCell > 0.0f)) return false;
         const Vector3 lo = b.min * inverseCell;
         const Vector3 hi = b.max * inverseCell;
         if (!(lo.x >= -kFarthest && lo.y >= -kFarthest && lo.z >= -kFarthest && hi.x <= kFarthest &&
@@ -132,7 +134,8 @@ template <class CanPair, class Emit>
 void BroadPhaseGrid::FindPairs(std::span<const Bounds> boxes, std::span<const std::uint8_t> flags, float cellSize,
                                CanPair&& canPair, Emit&& emit) {
     const std::size_t count = boxes.size();
-    const float inverseCell = 1.0f / cellSize;
+    // A cell size that is not a positive finite number gives no grid: every box is then tested against all.
+    const float inverseCell = cellSize > 0.0f && std::isfinite(1.0f / cellSize) ? 1.0f / cellSize : 0.0f;
     _large.clear();
     _isLarge.assign(count, 0);
     _ranges.resize(count);
@@ -168,11 +171,13 @@ void BroadPhaseGrid::FindPairs(std::span<const Bounds> boxes, std::span<const st
             const CellRange& r = _ranges[i];
             for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z) {
                 for (std::int32_t y = r.lo.y; y <= r.hi.y; ++y) {
-                    std::int32_t* row = heads + ((std::int64_t{z} - b.lo.z) * dimY + (y - b.lo.y)) * dimX - b.lo.x;
+                    // Offsets from the block's corner, so that no pointer ever points outside the array.
+                    std::int32_t* row = heads + ((std::int64_t{z} - b.lo.z) * dimY + (std::int64_t{y} - b.lo.y)) * dimX;
                     for (std::int32_t x = r.lo.x; x <= r.hi.x; ++x) {
-                        next[e] = row[x];
+                        std::int32_t& head = row[std::int64_t{x} - b.lo.x];
+                        next[e] = head;
                         entryBox[e] = static_cast<std::uint32_t>(i);
-                        row[x] = e++;
+                        head = e++;
                     }
                 }
             }

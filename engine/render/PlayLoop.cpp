@@ -91,6 +91,7 @@ int PlayLoop::Run(const Options& o, std::string& error) {
     const auto started = last;
     double workSeconds = 0.0, glSeconds = 0.0, swapSeconds = 0.0;
     int shownFrames = 0;
+    bool savesFailing = false;
     for (int frame = 0; code == 0; ++frame) {
         const auto frameStart = std::chrono::steady_clock::now();
         const EventPump::Result events = pump.Pump();
@@ -112,6 +113,11 @@ int PlayLoop::Run(const Options& o, std::string& error) {
         if (o.afterStep && SceneManager::Active()) o.afterStep(*SceneManager::Active());
         if (!renderer->TakeRendered()) renderer->RenderEmpty();
         renderer->overlay().AddFrame(real);
+        // The player is told when progress is not reaching the disk (a full disk): the title says so.
+        if (const bool failing = PlayerPrefs::Default().SaveFailing(); failing != savesFailing) {
+            savesFailing = failing;
+            SDL_SetWindowTitle(window->handle(), failing ? "ironkeep - progress is NOT being saved" : "ironkeep");
+        }
 
         if (frameLimit > 0 && frame + 1 >= frameLimit) {
             if (capture) {

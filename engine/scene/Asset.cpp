@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 
@@ -35,11 +38,14 @@ const std::string& Assets::Root() {
 void Assets::SetRoot(std::string root) { RootStorage() = std::move(root); }
 
 std::string Assets::Normalise(std::string_view path) {
-    std::filesystem::path p(path);
-    std::filesystem::path root = std::filesystem::weakly_canonical(Root());
-    if (p.is_absolute() || std::filesystem::exists(p)) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(path);
+    fs::path root = fs::weakly_canonical(Root(), ec);
+    if (p.is_absolute() || fs::exists(p, ec)) {
         // A file path given on the command line: inside the asset folder it is named relative to it.
-        std::filesystem::path full = std::filesystem::weakly_canonical(p);
+        fs::path full = fs::weakly_canonical(p, ec);
+        if (ec) return p.lexically_normal().generic_string();
         auto rel = full.lexically_relative(root);
         if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
         return full.generic_string();
@@ -48,27 +54,122 @@ std::string Assets::Normalise(std::string_view path) {
 }
 
 std::string Assets::Resolve(std::string_view path) {
-    std::filesystem::path p(path);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(path);
     if (p.is_absolute()) return p.string();
     // Paths inside asset files are relative to the asset folder; a path given on the command line may
     // also be relative to the working folder.
-    std::filesystem::path underRoot = std::filesystem::path(Root()) / p;
-    if (std::filesystem::exists(underRoot) || !std::filesystem::exists(p)) return underRoot.string();
+    fs::path underRoot = fs::path(Root()) / p;
+    if (fs::exists(underRoot, ec) || !fs::exists(p, ec)) return underRoot.string();
     return p.string();
 }
 
+namespace {
+
+std::vector<std::string>& TrustedFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+// Whether `file` (canonical) lies inside `folder` (canonical).
+bool Inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    auto rel = file.lexically_relative(folder);
+    return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
+}
+
+}  // namespace
+
+void Assets::TrustFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, ec);
+    if (!ec) TrustedFolders().push_back(canonical.string());
+}
+
+bool Assets::CheckReference(std::string_view path, LoadContext& ctx) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(path);
+    const std::string shown(path);
+    if (p.empty()) {
+        ctx.Fail("expected a path of an asset file, got an empty one");
+        return false;
+    }
+    fs::path root = fs::weakly_canonical(Root(), ec);
+    if (ec) {
+        ctx.Fail("cannot find the asset folder '" + Root() + "': " + ec.message());
+        return false;
+    }
+    std::vector<fs::path> allowed = {root};
+    if (p.is_absolute()) {
+        allowed.clear();
+        for (const std::string& folder : TrustedFolders()) allowed.emplace_back(folder);
+    } else if (p.lexically_normal().begin() != p.lexically_normal().end() && *p.lexically_normal().begin() == "..") {
+        ctx.Fail("'" + shown + "' leads out of the asset folder; asset paths are relative to it and stay inside");
+        return false;
+    }
+    // Links followed: the file itself must lie inside.
+    fs::path full = fs::weakly_canonical(p.is_absolute() ? p : fs::path(Root()) / p, ec);
+    if (ec) {
+        ctx.Fail("cannot resolve '" + shown + "': " + ec.message());
+        return false;
+    }
+    bool inside = false;
+    for (const fs::path& folder : allowed) inside = inside || Inside(full, folder);
+    if (!inside) {
+        ctx.Fail("'" + shown + "' lies outside the asset folder; asset paths are relative to it and stay inside");
+        return false;
+    }
+    return true;
+}
+
 bool Assets::ReadJson(std::string_view path, Json& out, LoadContext& ctx) {
+    namespace fs = std::filesystem;
     std::string file = Resolve(path);
-    std::ifstream in(file);
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) {
+        ctx.Fail("cannot open file '" + file + "'");
+        return false;
+    }
+    if (ec || !fs::exists(status)) {
+        ctx.Fail("cannot open file '" + file + "': " + ec.message());  // a loop of links, no permission
+        return false;
+    }
+    // A device or a pipe could be read without end.
+    if (!fs::is_regular_file(status)) {
+        ctx.Fail("'" + file + "' is not a regular file");
+        return false;
+    }
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > kMaxFileBytes) {
+        ctx.Fail(fmt::format("'{}' is larger than the {} MB an asset file may be", file, kMaxFileBytes >> 20));
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         ctx.Fail("cannot open file '" + file + "'");
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return ParseJson(text, out, ctx);
+}
+
+bool Assets::ParseJson(std::string_view text, Json& out, LoadContext& ctx) {
+    struct TooDeep {};
     try {
-        out = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+        // Nesting is stopped while parsing, before the deep part is built.
+        out = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxJsonDepth) throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        ctx.Fail(fmt::format("nested deeper than the {} levels an asset file may have", kMaxJsonDepth));
+        return false;
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers beyond the double range ("1e400").
         ctx.Fail(std::string("not valid JSON: ") + e.what());
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Assets: templates, settings, controllers, materials... loaded once from JSON files under the asset folder
 // and kept for the life of the program. Game code refers to them with Ref<T> like to any engine object.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,8 +38,30 @@ public:
     static void SetRoot(std::string root);
     /// A path relative to the asset folder as an absolute file path (absolute paths stay as they are).
     static std::string Resolve(std::string_view path);
-    /// Reads and parses a JSON file; errors go to ctx (file and line).
+    /// Reads and parses a JSON file; errors go to ctx (file and line). Only a regular file of at most
+    /// kMaxFileBytes is read, nested at most kMaxJsonDepth deep.
     static bool ReadJson(std::string_view path, Json& out, LoadContext& ctx);
+
+    /// Parses JSON text as ReadJson does (depth limit, numbers beyond the double range reported); errors go to ctx.
+    static bool ParseJson(std::string_view text, Json& out, LoadContext& ctx);
+
+    /// The largest asset file read.
+    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+    /// The deepest nesting of arrays and objects in an asset file.
+    static constexpr int kMaxJsonDepth = 96;
+
+    /// Checks a path that a data file names (a template, an asset field): relative to the asset folder and inside
+    /// it once links are followed, or absolute inside a folder given to TrustFolder. False with an error in ctx.
+    static bool CheckReference(std::string_view path, LoadContext& ctx);
+    /// Lets data files name files under `folder` by absolute path (tests write their templates there).
+    static void TrustFolder(const std::string& folder);
+
+    /// Load for a path named by a data file: CheckReference, then Load.
+    template <class T>
+    static T* LoadReferenced(std::string_view path, LoadContext& ctx) {
+        if (!CheckReference(path, ctx)) return nullptr;
+        return Load<T>(path, ctx);
+    }
 
     /// Loads (once) the asset at `path`; null with errors in ctx when it cannot. T either has
     /// `static std::unique_ptr<T> LoadAsset(const Json&, LoadContext&)` or is a record with a Declare.
@@ -117,7 +140,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     static void Read(const Json& j, Ref<T>& v, LoadContext& ctx) {
         if (j.is_null()) return v.Reset();
         if (!j.is_string()) return ctx.Expected("an asset path or null", j);
-        T* asset = Assets::Load<T>(j.get<std::string>(), ctx);
+        T* asset = Assets::LoadReferenced<T>(j.get<std::string>(), ctx);
         if (asset) v = asset;
     }
     static Json Write(const Ref<T>& v) { return v ? Json(v->path) : Json(); }

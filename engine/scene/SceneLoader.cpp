@@ -40,6 +40,17 @@ struct Build {
     std::vector<GameObject*> roots;
 };
 
+// Limits of a loaded hierarchy: how deep objects nest (templates' objects included) and how long a name may be.
+// Deeper or longer is a fault of the file, reported before the loader or anything after it runs out of room.
+constexpr int kMaxObjectDepth = 64;
+constexpr std::size_t kMaxNameLength = 256;
+
+int DepthOf(const Transform* t) {
+    int depth = 0;
+    for (; t; t = t->parent()) ++depth;
+    return depth;
+}
+
 const std::vector<std::string_view> kObjectKeys = {"name",     "id",    "tag",      "layer",      "active",  "position",
                                                    "rotation", "scale", "template", "components", "children"};
 
@@ -100,6 +111,13 @@ GameObject* ReadObject(const Json& j, Transform* parent, Build& b) {
             ctx.field.clear();
         }
     }
+    if (name.size() > kMaxNameLength) {
+        ctx.field = "name";
+        ctx.Fail(fmt::format("a name of {} characters; names have at most {}", name.size(), kMaxNameLength));
+        ctx.field.clear();
+        name.resize(kMaxNameLength);
+    }
+    const int depth = DepthOf(parent) + 1;
     ctx.objectPath = savedPath.empty() ? name : savedPath + "/" + name;
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end() &&
@@ -123,7 +141,12 @@ GameObject* ReadObject(const Json& j, Transform* parent, Build& b) {
         if (!tj.is_string()) {
             ctx.Expected("a template path", tj);
         } else {
-            t = Assets::Load<Template>(tj.get<std::string>(), ctx);
+            t = Assets::LoadReferenced<Template>(tj.get<std::string>(), ctx);
+        }
+        if (t && depth - 1 + t->depth() > kMaxObjectDepth) {
+            ctx.Fail(fmt::format("the template nests {} levels here, below {}; objects nest at most {} deep",
+                                 t->depth(), depth - 1, kMaxObjectDepth));
+            t = nullptr;
         }
         ctx.field.clear();
         if (t) {
@@ -184,6 +207,10 @@ GameObject* ReadObject(const Json& j, Transform* parent, Build& b) {
             ctx.field = "children";
             ctx.Expected("an array of objects", children);
             ctx.field.clear();
+        } else if (!children.empty() && DepthOf(&object->transform()) >= kMaxObjectDepth) {
+            ctx.field = "children";
+            ctx.Fail(fmt::format("objects nest at most {} deep", kMaxObjectDepth));
+            ctx.field.clear();
         } else {
             for (const Json& child : children) ReadObject(child, &object->transform(), b);
         }
@@ -206,6 +233,40 @@ GameObject* FindByPath(const std::vector<GameObject*>& roots, const std::map<std
         if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
     }
     return nullptr;
+}
+
+// A component's "_saveIndex" names its saved record: negative ones name none, and two components of one kind
+// with the same index would share one record.
+void CheckSaveIndices(const std::vector<GameObject*>& roots, LoadContext& ctx) {
+    std::map<std::pair<const ComponentType*, std::int64_t>, std::string> seen;
+    std::vector<const Transform*> open;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) open.push_back(&(*it)->transform());
+    while (!open.empty()) {
+        const Transform* t = open.back();
+        open.pop_back();
+        const GameObject& object = t->gameObject();
+        for (const auto& c : object.components()) {
+            const ComponentType* type = c->type();
+            if (!type || !type->FindField("_saveIndex")) continue;
+            const Json fields = type->WriteFields(type->toTyped(c.get()));
+            auto index = fields.find("_saveIndex");
+            if (index == fields.end() || !index->is_number_integer()) continue;
+            const auto value = index->get<std::int64_t>();
+            LoadContext at(ctx.file);
+            at.objectPath = object.Path();
+            at.component = type->name;
+            at.field = "_saveIndex";
+            if (value < 0) {
+                at.Fail(fmt::format("expected a save index of 0 or more, got {}", value));
+            } else if (auto [where, fresh] = seen.emplace(std::pair(type, value), object.Path()); !fresh) {
+                at.Fail(fmt::format("the save index {} is used by '{}' too; each {} needs its own", value,
+                                    where->second, type->name));
+            }
+            ctx.errors.insert(ctx.errors.end(), at.errors.begin(), at.errors.end());
+        }
+        const auto& children = t->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) open.push_back(*it);
+    }
 }
 
 }  // namespace
@@ -287,6 +348,14 @@ std::unique_ptr<Template> Template::LoadAsset(const Json& j, LoadContext& ctx) {
 void Template::Own(std::vector<std::unique_ptr<GameObject>> objects, GameObject* root) {
     _objects = std::move(objects);
     _root = root;
+    _depth = 0;
+    std::vector<std::pair<const Transform*, int>> open = {{&root->transform(), 1}};
+    while (!open.empty()) {
+        auto [t, level] = open.back();
+        open.pop_back();
+        _depth = std::max(_depth, level);
+        for (const Transform* child : t->children()) open.emplace_back(child, level + 1);
+    }
 }
 
 void RegisterAssetValidator(std::string suffix, AssetValidator validator) {
@@ -317,6 +386,15 @@ LoadResult SceneLoader::Validate(std::string_view path) {
     }
     Json j;
     if (!Assets::ReadJson(path, j, ctx)) return {ctx.errors};
+    return ValidateJson(j, path);
+}
+
+LoadResult SceneLoader::ValidateJson(const Json& j, std::string_view path) {
+    std::string file(path);
+    LoadContext ctx(file);
+    auto endsWith = [&](std::string_view suffix) {
+        return file.size() >= suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
     if (endsWith(".scene.json")) {
         // Built and thrown away without a single callback: validating runs no game code.
         Scene* active = Scene::Active();
@@ -328,7 +406,8 @@ LoadResult SceneLoader::Validate(std::string_view path) {
                 ctx.Expected("a scene: an object with an \"objects\" array", j);
             } else {
                 ObjectFactory factory(scratch);
-                SceneLoader::BuildObjects(j["objects"], factory, ctx);
+                std::vector<GameObject*> roots = SceneLoader::BuildObjects(j["objects"], factory, ctx);
+                CheckSaveIndices(roots, ctx);
             }
             r.errors = ctx.errors;
         }

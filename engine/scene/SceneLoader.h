@@ -39,6 +39,8 @@ public:
     static std::vector<GameObject*> BuildObjects(const Json& objects, ObjectFactory& factory, LoadContext& ctx);
     /// Checks a scene, template or settings file without keeping anything; one message per fault.
     static LoadResult Validate(std::string_view path);
+    /// The same for JSON already read; the kind of file is told by `file`'s name.
+    static LoadResult ValidateJson(const Json& j, std::string_view file);
 };
 
 }  // namespace ik

@@ -1,5 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
+#include <exception>
+
 #include "engine/core/Log.h"
 
 namespace ik {
@@ -34,7 +36,13 @@ void SceneManager::ReloadActiveScene() { TheState().reloadRequested = true; }
 void SceneManager::Tick(float deltaTime) {
     State& s = TheState();
     if (!s.scene) return;
-    s.scene->Step(deltaTime);
+    // A fault in one frame's game code is logged and the game goes on with the next frame; an exception that
+    // left the loop would end the program in the middle of the scene's teardown.
+    try {
+        s.scene->Step(deltaTime);
+    } catch (const std::exception& e) {
+        Log::Error("frame {} of scene '{}' stopped early: {}", s.scene->time().frameCount, s.scene->name(), e.what());
+    }
     if (s.reloadRequested) {
         s.reloadRequested = false;
         std::string path = s.scene->path;

@@ -18,8 +18,11 @@ public:
 
     /// Takes ownership of a prototype hierarchy.
     void Own(std::vector<std::unique_ptr<GameObject>> objects, GameObject* root);
+    /// Levels of the prototype's hierarchy (1: the root alone).
+    int depth() const { return _depth; }
 
 private:
+    int _depth = 1;
     std::vector<std::unique_ptr<GameObject>> _objects;
     GameObject* _root = nullptr;
 };

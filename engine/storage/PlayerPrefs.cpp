@@ -81,9 +81,11 @@ std::shared_ptr<PlayerPrefs> PlayerPrefs::Open(const fs::path& folder, Options o
     std::error_code ec;
     fs::path file = folder / options.fileName;
     if (!folder.empty()) {
+        // The folder is named canonically (two spellings share one store); the file's own name is kept as it
+        // is, so that a link at its place is looked at, never followed.
         fs::create_directories(folder, ec);
-        if (!ec) file = fs::weakly_canonical(file, ec);
-        if (ec) file = folder / options.fileName;
+        fs::path canonical = ec ? fs::path() : fs::weakly_canonical(folder, ec);
+        if (!ec && !canonical.empty()) file = canonical / options.fileName;
     }
 
     std::lock_guard lock(g_openMutex);
@@ -109,33 +111,71 @@ void PlayerPrefs::OpenDatabase(const fs::path& folder) {
         Log(fmt::format("cannot use the data folder {}; preferences are kept in memory only", folder.string()));
         return;
     }
+    std::string error;
+    if (fs::path stray = PrefsDatabase::MoveStrayJournal(_path, error); !stray.empty()) {
+        Log(
+            fmt::format("{} had a stray rollback journal beside it, which would keep it read-only; moved the "
+                        "journal aside to {} (not played back)",
+                        _path.string(), stray.string()));
+    } else if (!error.empty()) {
+        Log(
+            fmt::format("{} has a stray rollback journal beside it that cannot be moved aside ({}); preferences "
+                        "are kept in memory only",
+                        _path.string(), error));
+        return;
+    }
 
     bool movedAside = false;
+    std::optional<PrefsDatabase::EntryMap> carried;  // the entries of a file that could not be written
+    const char* vfs = _options.vfs.empty() ? nullptr : _options.vfs.c_str();
     // A second round runs only when damage shows up during the load itself, after the file was moved aside.
     for (int attempt = 0; attempt < 2; ++attempt) {
         PrefsDatabase::Status found = PrefsDatabase::Inspect(_path);
         bool existed = found.verdict != PrefsDatabase::Verdict::Missing;
         if (found.verdict == PrefsDatabase::Verdict::Usable || found.verdict == PrefsDatabase::Verdict::Missing) {
-            found = _database.Open(_path, _entries);
+            found = _database.Open(_path, _entries, vfs);
         }
         if (found.verdict == PrefsDatabase::Verdict::Usable) {
             _state = movedAside ? OpenState::Recovered : existed ? OpenState::Loaded : OpenState::Created;
             _writer = std::thread([this] { WriterLoop(); });
+            if (carried) {
+                // Written through the writer like any change, so that a failure is retried and reported.
+                std::lock_guard lock(_mutex);
+                for (auto& [key, value] : *carried) {
+                    _entries.insert_or_assign(key, value);
+                    HandOver(Change{Change::Kind::Set, key, value});
+                }
+            }
             return;
         }
         if (found.verdict == PrefsDatabase::Verdict::Unavailable) {
             Log(fmt::format("cannot open {}: {}; preferences are kept in memory only", _path.string(), found.reason));
             return;
         }
-        std::string error;
+        if (found.verdict == PrefsDatabase::Verdict::ReadOnly) {
+            PrefsDatabase::EntryMap entries;
+            if (!PrefsDatabase::ReadEntries(_path, entries, error)) {
+                Log(fmt::format("cannot write {} ({}) nor read it ({}); preferences are kept in memory only",
+                                _path.string(), found.reason, error));
+                return;
+            }
+            carried = std::move(entries);
+        }
         fs::path movedTo = PrefsDatabase::MoveAside(_path, error);
         if (movedTo.empty()) {
             Log(fmt::format("cannot use {} ({}) and cannot move it aside ({}); preferences are kept in memory only",
                             _path.string(), found.reason, error));
             return;
         }
-        Log(fmt::format("cannot use {} ({}); moved it aside to {} and starting from defaults", _path.string(),
-                        found.reason, movedTo.string()));
+        if (carried) {
+            Log(
+                fmt::format("cannot write {} ({}); moved it aside to {} and carried its {} entries into a new "
+                            "database",
+                            _path.string(), found.reason, movedTo.string(), carried->size()));
+        } else {
+            Log(fmt::format("cannot use {} ({}); moved it aside to {} and starting from defaults", _path.string(),
+                            found.reason, movedTo.string()));
+        }
         movedAside = true;
     }
     Log(fmt::format("cannot make a new database at {}; preferences are kept in memory only", _path.string()));
@@ -168,13 +208,13 @@ std::shared_ptr<PlayerPrefs> PlayerPrefs::SetDefault(std::shared_ptr<PlayerPrefs
     return prefs;
 }
 
-void PlayerPrefs::SaveDefault() {
+bool PlayerPrefs::SaveDefault() {
     std::shared_ptr<PlayerPrefs> store;
     {
         std::lock_guard lock(g_defaultMutex);
         store = DefaultStore();
     }
-    if (store) store->Save();
+    return !store || store->Save();
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -206,7 +246,7 @@ void PlayerPrefs::HandOver(Change change) {
     Node* head = _incoming.load(std::memory_order_relaxed);
     do {
         node->next = head;
-    } while (!_incoming.compare_exchange_weak(head, node, std::memory_order_release, std::memory_order_relaxed));
+    } while (!_incoming.compare_exchange_weak(head, node));  // ordered before Save's look at the rounds
     _gameCpu.store(CurrentCpu(), std::memory_order_relaxed);
     // Only the first change of a batch finds the list empty; the writer is awake for the others.
     if (!head) Wake();
@@ -260,7 +300,8 @@ void PlayerPrefs::DeleteAll() {
     HandOver(Change{Change::Kind::DeleteAll, {}, {}});
 }
 
-void PlayerPrefs::Save() {
+bool PlayerPrefs::Save() {
+    bool saved = true;
     if (_writer.joinable()) {
         uint64_t target;
         {
@@ -268,14 +309,31 @@ void PlayerPrefs::Save() {
             target = _queued;
         }
         if (_committed.load() < target) {
+            // A round that begins after this look takes every change made so far.
+            const uint64_t round = _attempts.load();
             _flushWaiters.fetch_add(1);
             Wake();
-            for (uint64_t seen = _committed.load(); seen < target; seen = _committed.load()) _committed.wait(seen);
+            for (;;) {
+                const uint64_t outcome = _outcome.load();
+                if (_committed.load() >= target) break;
+                if ((outcome >> 1) > round && (outcome & 1)) {
+                    saved = false;
+                    break;
+                }
+                _outcome.wait(outcome);
+            }
             _flushWaiters.fetch_sub(1);
         }
     }
     FreeReturned();
     EmitDeferredLog();
+    return saved;
+}
+
+bool PlayerPrefs::HasUnwrittenChanges() const {
+    if (!_writer.joinable()) return false;
+    std::lock_guard lock(_mutex);
+    return _committed.load() < _queued;
 }
 
 std::vector<std::pair<std::string, std::string>> PlayerPrefs::Entries() const {
@@ -290,68 +348,125 @@ std::vector<std::pair<std::string, std::string>> PlayerPrefs::Entries() const {
 
 void PlayerPrefs::WriterLoop() {
     MarkAsBackgroundThread();
+    auto retryDelay = _options.retryFirst;
+    auto retryAt = std::chrono::steady_clock::now();
+    int triesWhileClosing = 0;
     for (;;) {
         const uint32_t woken = _wakeCount.load();
-        if (!_incoming.load()) {
+        if (_held.empty() && !_incoming.load()) {
             if (_stopping.load()) return;  // stopping, and everything is committed
             _wakeCount.wait(woken);
             continue;
         }
-        // One commit for a few milliseconds of changes rather than one for each.
-        const auto until = std::chrono::steady_clock::now() + _options.gatherTime;
-        while (!_stopping.load() && _flushWaiters.load() == 0 && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                std::chrono::milliseconds(1), until - std::chrono::steady_clock::now()));
+        if (_failing.load()) {
+            PauseUntil(retryAt);
+        } else {
+            // One commit for a few milliseconds of changes rather than one for each.
+            PauseUntil(std::chrono::steady_clock::now() + _options.gatherTime);
         }
-        Node* taken = _incoming.exchange(nullptr, std::memory_order_acquire);
+        const uint64_t round = _attempts.fetch_add(1) + 1;
+        Node* taken = _incoming.exchange(nullptr);
         // The list is newest first: turn it round into the order the changes were made.
-        Node* oldest = nullptr;
-        while (taken) {
-            Node* next = taken->next;
-            taken->next = oldest;
-            oldest = taken;
-            taken = next;
+        const size_t heldBefore = _held.size();
+        for (; taken; taken = taken->next) _held.push_back(taken);
+        std::reverse(_held.begin() + static_cast<std::ptrdiff_t>(heldBefore), _held.end());
+
+        const bool committed = CommitHeld();
+        if (committed) {
+            retryDelay = _options.retryFirst;
+        } else {
+            retryAt = std::chrono::steady_clock::now() + retryDelay;
+            retryDelay = std::min(retryDelay * 2, _options.retryMax);
         }
-        _batch.clear();
-        Node* last = nullptr;
-        for (Node* n = oldest; n; n = n->next) {
-            _batch.push_back(&n->change);
-            last = n;
+        _failing.store(!committed);
+        _outcome.store((round << 1) | (committed ? 0u : 1u));
+        _outcome.notify_all();
+        GiveBack(_giveBack);
+        if (committed) {
+            CheckpointIfDue();
+        } else if (_stopping.load() && ++triesWhileClosing >= 3) {
+            // Closing, and the disk still takes nothing: what is left cannot be kept.
+            DeferLog(fmt::format("closing with {} changes that could not be written to {}; they are lost", _held.size(),
+                                 _path.string()));
+            _giveBack.swap(_held);
+            GiveBack(_giveBack);
+            return;
+        } else if (_stopping.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+}
+
+void PlayerPrefs::PauseUntil(std::chrono::steady_clock::time_point until) {
+    while (!_stopping.load() && _flushWaiters.load() == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(1), until - std::chrono::steady_clock::now()));
+    }
+}
+
+bool PlayerPrefs::CommitHeld() {
+    _batch.clear();
+    for (Node* n : _held) _batch.push_back(&n->change);
+    // After a failure the held changes are cut to what they leave behind and go in one transaction, so that a
+    // long wait for disk space neither grows the queue without end nor splits one moment over several commits.
+    const size_t perTransaction = _failing.load() ? _batch.size() : _options.changesPerTransaction;
+    size_t done = 0;
+    bool committed = true;
+    std::string error;
+    for (size_t begin = 0; begin < _batch.size();) {
+        int gameCpu = _gameCpu.load(std::memory_order_relaxed);
+        if (gameCpu >= 0 && (gameCpu == CurrentCpu() || (_avoidedCpu >= 0 && _avoidedCpu != gameCpu))) {
+            AvoidCpu(gameCpu);
+            _avoidedCpu = gameCpu;
         }
         // Each transaction holds one stretch of consecutive changes, so after a crash the database shows the
         // store as it was at some moment, never a mix.
-        for (size_t begin = 0; begin < _batch.size();) {
-            int gameCpu = _gameCpu.load(std::memory_order_relaxed);
-            if (gameCpu >= 0 && (gameCpu == CurrentCpu() || (_avoidedCpu >= 0 && _avoidedCpu != gameCpu))) {
-                AvoidCpu(gameCpu);
-                _avoidedCpu = gameCpu;
-            }
-            const size_t end = std::min(_batch.size(), begin + _options.changesPerTransaction);
-            Coalesce(_batch, begin, end, _chunk);
-            std::string error;
-            if (_database.Commit(std::span<const Change* const>(_chunk), error)) {
-                if (_failedCommits > 0) {
-                    DeferLog(
-                        fmt::format("commits to {} succeed again after {} failed", _path.string(), _failedCommits));
-                    _failedCommits = 0;
-                }
-            } else if (_failedCommits++ == 0) {
-                // The values stay in memory and the next change of each key writes it again.
-                DeferLog(fmt::format("cannot commit {} changes to {}: {}", _chunk.size(), _path.string(), error));
-            }
-            _committed.store(_batch[end - 1]->sequence);
-            _committed.notify_all();
-            begin = end;
+        const size_t end = std::min(_batch.size(), begin + perTransaction);
+        Coalesce(_batch, begin, end, _chunk);
+        if (!_database.Commit(std::span<const Change* const>(_chunk), error)) {
+            committed = false;
+            break;
         }
-        _batch.clear();
-        _chunk.clear();
-        // The game thread made these changes, so it frees them too.
-        Node* head = _returned.load(std::memory_order_relaxed);
-        do {
-            last->next = head;
-        } while (!_returned.compare_exchange_weak(head, oldest, std::memory_order_release, std::memory_order_relaxed));
-        CheckpointIfDue();
+        _committed.store(_batch[end - 1]->sequence);
+        done = end;
+        begin = end;
     }
+    _giveBack.insert(_giveBack.end(), _held.begin(), _held.begin() + static_cast<std::ptrdiff_t>(done));
+    _held.erase(_held.begin(), _held.begin() + static_cast<std::ptrdiff_t>(done));
+    if (committed) {
+        if (_failedCommits > 0) {
+            DeferLog(fmt::format("commits to {} succeed again after {} failed tries; every change is written",
+                                 _path.string(), _failedCommits));
+            _failedCommits = 0;
+        }
+        return true;
+    }
+    ++_failedCommits;
+    // Only what the held changes leave behind is kept for the next try; the rest goes back to be freed.
+    Coalesce(_batch, done, _batch.size(), _chunk);
+    std::unordered_set<const Change*> kept(_chunk.begin(), _chunk.end());
+    std::vector<Node*> still;
+    for (Node* n : _held) (kept.count(&n->change) ? still : _giveBack).push_back(n);
+    _held.swap(still);
+    // The first failure, then every time the count of tries doubles: a full disk does not fill the log.
+    if ((_failedCommits & (_failedCommits - 1)) == 0) {
+        DeferLog(fmt::format("cannot commit {} changes to {} ({} failed tries): {}; keeping them and trying again",
+                             _held.size(), _path.string(), _failedCommits, error));
+    }
+    return false;
+}
+
+void PlayerPrefs::GiveBack(std::vector<Node*>& nodes) {
+    if (nodes.empty()) return;
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) nodes[i]->next = nodes[i + 1];
+    Node* first = nodes.front();
+    Node* last = nodes.back();
+    nodes.clear();
+    // The game thread made these changes, so it frees them too.
+    Node* head = _returned.load(std::memory_order_relaxed);
+    do {
+        last->next = head;
+    } while (!_returned.compare_exchange_weak(head, first, std::memory_order_release, std::memory_order_relaxed));
 }
 
 // A checkpoint holds the connection for a few milliseconds (more on a busy disk), so it runs when no change is

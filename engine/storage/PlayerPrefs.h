@@ -9,6 +9,9 @@
 // The hand-off takes no lock: a change is pushed onto a lock-free list that the writer takes whole, and the
 // writer gives the changes it committed back on a second list, from which the game thread frees them. So a set
 // never waits for the writer, and every string is freed by the thread that made it.
+//
+// A change stays the writer's until it is committed: when a commit fails (a full disk), the writer keeps the
+// changes, tries again with a growing pause, and Save reports the failure.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -57,6 +60,12 @@ public:
         int checkpointPages = 1000;
         /// WAL size in pages at which the writer checkpoints even with changes waiting.
         int forcedCheckpointPages = 8000;
+        /// The pause after a failed commit before the next try; it doubles with every failure up to `retryMax`.
+        std::chrono::milliseconds retryFirst{50};
+        /// The longest pause between tries of a failing commit.
+        std::chrono::milliseconds retryMax{2000};
+        /// The SQLite file layer the database is opened with (empty: the default one). For tests.
+        std::string vfs;
     };
 
     /// Opens the store kept in `folder` (created when missing). A store already open on the same file in
@@ -73,8 +82,8 @@ public:
     /// Returns the store it replaces.
     static std::shared_ptr<PlayerPrefs> SetDefault(std::shared_ptr<PlayerPrefs> prefs);
 
-    /// Saves the process-wide store if one is open; for application pause and exit.
-    static void SaveDefault();
+    /// Saves the process-wide store if one is open; for application pause and exit. False when it failed.
+    static bool SaveDefault();
 
     PlayerPrefs(const PlayerPrefs&) = delete;
     PlayerPrefs& operator=(const PlayerPrefs&) = delete;
@@ -100,8 +109,15 @@ public:
     /// Removes every entry.
     void DeleteAll();
 
-    /// Waits until every change made so far is committed to disk.
-    void Save();
+    /// Waits until every change made so far is committed to disk and returns true; returns false once a try to
+    /// commit them has failed (the changes stay queued and the writer keeps trying). True for a store in memory.
+    bool Save();
+
+    /// Whether the last commit failed, so that changes are waiting to be written (the game shows it).
+    bool SaveFailing() const { return _failing.load(std::memory_order_relaxed); }
+
+    /// Whether some change made so far is not yet committed. Never waits.
+    bool HasUnwrittenChanges() const;
 
     /// Every entry, sorted by key.
     std::vector<std::pair<std::string, std::string>> Entries() const;
@@ -132,6 +148,12 @@ private:
     void FreeReturned(bool all = false);
     void Wake();
     void WriterLoop();
+    /// Commits what the writer holds; false when a commit failed (what failed stays held).
+    bool CommitHeld();
+    /// Gives committed or superseded changes back to the game thread.
+    void GiveBack(std::vector<Node*>& nodes);
+    /// Waits until `until`, or less when the store is closing or a Save is waiting.
+    void PauseUntil(std::chrono::steady_clock::time_point until);
     void CheckpointIfDue();
     void Coalesce(const std::vector<const Change*>& changes, size_t begin, size_t end, std::vector<const Change*>& out);
     void Log(std::string_view text) const;
@@ -152,6 +174,9 @@ private:
     std::atomic<uint32_t> _wakeCount{0};    // moved to wake the writer, which waits on it
     std::atomic<bool> _stopping{false};
     std::atomic<int> _flushWaiters{0};      // Save calls waiting: the writer stops gathering for them
+    std::atomic<uint64_t> _attempts{0};     // commit rounds the writer has begun
+    std::atomic<uint64_t> _outcome{0};      // (number of the last round finished << 1) | whether it failed
+    std::atomic<bool> _failing{false};      // the last commit failed
     std::mutex _logMutex;                   // guards _deferredLog only
     std::vector<std::string> _deferredLog;  // lines the writer left for the game thread
     std::atomic<bool> _hasDeferredLog{false};
@@ -165,6 +190,8 @@ private:
     std::vector<size_t> _kept;
     std::vector<const Change*> _batch;
     std::vector<const Change*> _chunk;
+    std::vector<Node*> _held;      // taken from _incoming, oldest first, not yet committed
+    std::vector<Node*> _giveBack;  // committed or superseded, to go back to the game thread
     size_t _failedCommits = 0;
     size_t _failedCheckpoints = 0;
     std::thread _writer;

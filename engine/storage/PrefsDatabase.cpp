@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -101,19 +102,40 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to, std::string& erro
     return false;
 }
 
+// The local time as yyyymmdd-hhmmss, for the names of files moved aside.
+std::string TimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
 }  // namespace
 
 PrefsDatabase::~PrefsDatabase() { Close(); }
 
 PrefsDatabase::Status PrefsDatabase::Inspect(const fs::path& path) {
     std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
+    // The link itself, never what it points at: a link could lead the store to write or move a file anywhere.
+    fs::file_status status = fs::symlink_status(path, ec);
     if (status.type() == fs::file_type::not_found) return {Verdict::Missing, {}};
     if (ec) return Fail(Verdict::Unavailable, fmt::format("cannot look at the file: {}", ec.message()));
+    if (fs::is_symlink(status)) return Fail(Verdict::Damaged, "a symbolic link (the store never follows links)");
     if (!fs::is_regular_file(status)) return Fail(Verdict::Damaged, "not a regular file");
+    for (std::string_view suffix : kSideSuffixes) {
+        fs::file_status side = fs::symlink_status(fs::path(path.string() + std::string(suffix)), ec);
+        if (side.type() == fs::file_type::not_found) continue;
+        if (fs::is_symlink(side) || !fs::is_regular_file(side)) {
+            return Fail(Verdict::Damaged, fmt::format("its companion file {}{} is not a regular file (a link?)",
+                                                      path.filename().string(), suffix));
+        }
+    }
 
     Connection c;
-    int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK) return Fail(VerdictOf(rc), Describe(c.db, rc));
     sqlite3_extended_result_codes(c.db, 1);
     sqlite3_busy_timeout(c.db, 200);
@@ -153,6 +175,20 @@ PrefsDatabase::Status PrefsDatabase::Inspect(const fs::path& path) {
                         fmt::format("no usable prefs table: {}", Describe(c.db, rc)));
         }
     }
+    // The table must be the one the store makes: writes rely on its key being the primary key, and a table of
+    // another shape would take none of them.
+    {
+        std::string shape;
+        rc = QueryText(c.db,
+                       "SELECT group_concat(name || ':' || lower(type) || ':' || \"notnull\" || ':' || pk, ',') "
+                       "FROM (SELECT * FROM pragma_table_info('prefs') ORDER BY cid)",
+                       shape);
+        if (rc != SQLITE_OK) return Fail(VerdictOf(rc), Describe(c.db, rc));
+        if (shape != "key:text:1:1,value:text:1:0") {
+            return Fail(Verdict::Damaged,
+                        fmt::format("its prefs table has another shape ({}) than this game's (key, value)", shape));
+        }
+    }
     std::string check;
     if ((rc = QueryText(c.db, "PRAGMA quick_check", check)) != SQLITE_OK) {
         return Fail(VerdictOf(rc), Describe(c.db, rc));
@@ -165,15 +201,50 @@ PrefsDatabase::Status PrefsDatabase::Inspect(const fs::path& path) {
         if (check.size() > 160) check = check.substr(0, 160) + "...";
         return Fail(Verdict::Damaged, fmt::format("damaged, the integrity check reports: {}", check));
     }
+    if (access(path.c_str(), W_OK) != 0) {
+        return Fail(Verdict::ReadOnly, "the file is read-only (no permission to write it)");
+    }
     return {Verdict::Usable, {}};
 }
 
+bool PrefsDatabase::ReadEntries(const fs::path& path, EntryMap& entries, std::string& error) {
+    Connection c;
+    int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
+    Statement s;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(c.db, "SELECT key, value FROM prefs", -1, &s.stmt, nullptr);
+    entries.clear();
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+        size_t keyLength = static_cast<size_t>(sqlite3_column_bytes(s.stmt, 0));
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
+        size_t valueLength = static_cast<size_t>(sqlite3_column_bytes(s.stmt, 1));
+        entries.insert_or_assign(std::string(key ? key : "", keyLength), std::string(value ? value : "", valueLength));
+        rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_DONE) return true;
+    error = Describe(c.db, rc);
+    entries.clear();
+    return false;
+}
+
+fs::path PrefsDatabase::MoveStrayJournal(const fs::path& path, std::string& error) {
+    const fs::path journal(path.string() + "-journal");
+    std::error_code ec;
+    if (fs::symlink_status(journal, ec).type() == fs::file_type::not_found) return {};
+    const std::string base = journal.filename().string() + ".stray-" + TimeStamp();
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = journal.parent_path() / (n > 1 ? fmt::format("{}-{}", base, n) : base);
+        if (Exists(target)) continue;
+        if (RenameNoReplace(journal, target, error)) return target;
+        return {};
+    }
+    error = "no free name to move it to";
+    return {};
+}
+
 fs::path PrefsDatabase::MoveAside(const fs::path& path, std::string& error) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stamp = TimeStamp();
 
     auto taken = [](const fs::path& candidate) {
         if (Exists(candidate)) return true;
@@ -209,10 +280,11 @@ fs::path PrefsDatabase::MoveAside(const fs::path& path, std::string& error) {
     return target;
 }
 
-PrefsDatabase::Status PrefsDatabase::Open(const fs::path& path, EntryMap& entries) {
+PrefsDatabase::Status PrefsDatabase::Open(const fs::path& path, EntryMap& entries, const char* vfs) {
     Close();
     int rc =
-        sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(path.c_str(), &_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, vfs);
     auto failed = [&](int code) {
         Status status{VerdictOf(code), Describe(_db, code)};
         Close();
@@ -221,6 +293,11 @@ PrefsDatabase::Status PrefsDatabase::Open(const fs::path& path, EntryMap& entrie
     if (rc != SQLITE_OK) return failed(rc);
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, 200);
+    // SQLite falls back to reading when the file cannot be opened for writing; every commit would then fail.
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        Close();
+        return {Verdict::ReadOnly, "the file is read-only (no permission to write it)"};
+    }
 
     // The exclusive lock keeps every other connection, in this process or another, away from the file while
     // the store runs; it also keeps the WAL index in this process's memory.
@@ -232,11 +309,11 @@ PrefsDatabase::Status PrefsDatabase::Open(const fs::path& path, EntryMap& entrie
         Close();
         return status;
     }
-    // Commits never sync: once written they survive the process being killed, and a power cut can only lose
-    // the last few, never damage the file, because every checkpoint (the one step that writes the database
-    // file itself) runs with the syncs on. Checkpoints are the writer's to schedule, not the commits': the
+    // In WAL mode the NORMAL level syncs at checkpoints only, never at a commit: once written a commit survives
+    // the process being killed, and a power cut can lose the last commits but never damage the file. Every
+    // sync runs here, on the writer's thread. Checkpoints are the writer's to schedule, not the commits': the
     // WAL hook replaces the automatic one.
-    if ((rc = Exec(_db, "PRAGMA synchronous=OFF")) != SQLITE_OK) return failed(rc);
+    if ((rc = Exec(_db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc);
     sqlite3_wal_hook(_db, &PrefsDatabase::OnWalCommit, this);
     if ((rc = Exec(_db, "BEGIN EXCLUSIVE")) != SQLITE_OK) return failed(rc);
     int64_t applicationId = 0;
@@ -357,18 +434,14 @@ bool PrefsDatabase::Checkpoint(std::string& error) {
         error = "the database is not open";
         return false;
     }
-    int rc = Exec(_db, "PRAGMA synchronous=NORMAL");
-    if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) error = Describe(_db, rc);
-    Exec(_db, "PRAGMA synchronous=OFF");
     if (rc != SQLITE_OK) return false;
     _walPages = 0;
     return true;
 }
 
 void PrefsDatabase::Close() {
-    // Closing checkpoints once more; that one must sync too.
-    if (_db) Exec(_db, "PRAGMA synchronous=NORMAL");
     for (sqlite3_stmt** s : {&_begin, &_commit, &_rollback, &_upsert, &_delete, &_deleteAll}) {
         sqlite3_finalize(*s);
         *s = nullptr;

@@ -44,6 +44,7 @@ public:
         Usable,       ///< a preference database of this game (or an empty file)
         Damaged,      ///< not a database, corrupt, or another program's database: to be moved aside
         Unavailable,  ///< cannot be used right now (locked by another process, no permission, I/O error)
+        ReadOnly,     ///< a database of this game that cannot be written: its entries are carried over
     };
 
     /// A verdict with its reason, worded for the log.
@@ -64,15 +65,27 @@ public:
     /// Closes the connection if open.
     ~PrefsDatabase();
 
-    /// Looks at the file at `path` through a read-only connection, without changing it.
+    /// Looks at the file at `path` through a read-only connection, without changing it. A symbolic link, at the
+    /// file's place or at a companion's, is never followed: it counts as damaged (and is moved aside itself).
     static Status Inspect(const std::filesystem::path& path);
+
+    /// Reads every entry of a database of this game through a read-only connection (a file that cannot be
+    /// written keeps its entries this way). False with `error` when it cannot.
+    static bool ReadEntries(const std::filesystem::path& path, EntryMap& entries, std::string& error);
+
+    /// A rollback journal beside the database: the store only ever writes a WAL, so a "-journal" left there is
+    /// stray and would keep every connection read-only. It is renamed to "<name>-journal.stray-<time>[-n]"
+    /// (kept, never played back). Returns the new path, or empty when there was none or (with `error` set) when
+    /// it could not be moved.
+    static std::filesystem::path MoveStrayJournal(const std::filesystem::path& path, std::string& error);
 
     /// Renames the file and its -wal, -shm and -journal companions to "<name>.damaged-<time>[-n]", never
     /// replacing an existing file. Returns the new path of the main file, or empty with `error` set.
     static std::filesystem::path MoveAside(const std::filesystem::path& path, std::string& error);
 
     /// Opens (creating when missing) the database, takes its lock and loads every entry into `entries`.
-    Status Open(const std::filesystem::path& path, EntryMap& entries);
+    /// `vfs` names the SQLite file layer to use (null: the default one; tests pass their own).
+    Status Open(const std::filesystem::path& path, EntryMap& entries, const char* vfs = nullptr);
 
     /// Applies `changes` in order in one transaction; on failure rolls back and returns false with `error`.
     bool Commit(std::span<const Change> changes, std::string& error);

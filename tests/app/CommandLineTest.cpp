@@ -111,6 +111,12 @@ TEST(CommandLineTest, MistakesGiveOneLineAndAnErrorExit) {
         {"run --bogus", 2, "--bogus"},
         {"validate", 2, "paths"},
         {"validate no/such.json", 1, "cannot open file"},
+        {"run --seconds 1e20", 2, "--seconds must be from 0 to 1000000"},
+        {"run --seconds 1 --dt 1e-40", 2, "--dt must be above 0"},
+        {"run --seconds 100000 --dt 0.0001", 2, "more than the 100000000 a run may take"},
+        {"run --seconds 1 --seed -1", 2, "--seed must be a whole number from 0 to 18446744073709551615"},
+        {"run --seconds 1 --seed 18446744073709551616", 2, "--seed must be a whole number"},
+        {"run --seconds 1 --seed 12abc", 2, "--seed must be a whole number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -119,6 +125,56 @@ TEST(CommandLineTest, MistakesGiveOneLineAndAnErrorExit) {
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("terminate"), std::string::npos);
     }
+}
+
+// Arguments a words table cannot hold: an empty folder name, a path that is not UTF-8.
+TEST(CommandLineTest, AnEmptyDataFolderOrAPathThatIsNotUtf8IsRefusedBeforeTheRun) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"run", "--seconds", "1", "--data-dir", ""}, 2, "--data-dir is empty"},
+        {{"prefs", "--data-dir", "", "has", "CurrentMoney"}, 1, "--data-dir is empty"},
+        {{"run", "--seconds", "1", "--scene", "assets/scenes/\xff\xfe.scene.json"}, 2, "not valid UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.message);
+        Result r = ik::test::RunIronkeep(c.args, {.folder = IRONKEEP_SOURCE_DIR, .env = {}});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The scene's name in the hash is its canonical one, however the path was spelled.
+TEST(CommandLineTest, TheHashDoesNotDependOnHowTheScenePathIsSpelled) {
+    std::vector<std::string> hashes;
+    for (const char* scene : {"assets/scenes/sandbox.scene.json", "./assets/../assets/scenes//sandbox.scene.json",
+                              "scenes/sandbox.scene.json", IRONKEEP_SOURCE_DIR "/assets/scenes/sandbox.scene.json"}) {
+        Result r = Ironkeep(std::string("run --seconds 1 --seed 3 --scene ") + scene, false);
+        ASSERT_EQ(r.exitCode, 0) << scene << ": " << r.out;
+        hashes.push_back(nlohmann::json::parse(r.out)["hash"].get<std::string>());
+    }
+    EXPECT_EQ(std::count(hashes.begin(), hashes.end(), hashes.front()), 4)
+        << hashes[0] << " " << hashes[1] << " " << hashes[2] << " " << hashes[3];
+}
+
+// Without --data-dir a run needs a scratch store of its own; when none can be made it stops, and the player's
+// own saved progress is never touched.
+TEST(CommandLineTest, ARunWithoutAScratchStoreStopsAndLeavesThePlayersProgressAlone) {
+    char pattern[] = "/tmp/ironkeep-scratch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path home = pattern;
+    Result r = ik::test::RunIronkeep(
+        ik::test::Words("run --seconds 1"),
+        {.folder = IRONKEEP_SOURCE_DIR,
+         .env = {"TMPDIR=/nonexistent/ironkeep-tmp", "IRONKEEP_DATA_DIR=" + (home / "progress").string()}});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("cannot make an empty saved-progress store for the run"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(home / "progress" / "prefs.sqlite3"));
+    std::filesystem::remove_all(home);
 }
 
 TEST(CommandLineTest, HelpAndVersionOnEveryCommand) {

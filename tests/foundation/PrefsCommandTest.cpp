@@ -1,6 +1,8 @@
 // The ironkeep prefs command, run as a separate process on a temporary data folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -168,6 +170,26 @@ TEST_F(PrefsCommandTest, ADamagedStoreIsMovedAsideAndReported) {
     EXPECT_NE(dump.err.find("#PlayerPrefs: cannot use " + fs::weakly_canonical(file).string()), std::string::npos)
         << dump.err;
     EXPECT_NE(dump.err.find("moved it aside to"), std::string::npos) << dump.err;
+}
+
+// A full disk, played by a limit on the size of the files the command may write: the store's log cannot grow,
+// so the change is not saved, and the command says so instead of ending as if it had been.
+TEST_F(PrefsCommandTest, AChangeThatCannotBeWrittenIsAnError) {
+    ASSERT_EQ(Prefs({"set", "CurrentMoney", "120", "--type", "int"}).exitCode, 0);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 40000;  // the store opens (its index takes 32 KB), but a long value does not fit in its log
+    auto previous = signal(SIGXFSZ, SIG_IGN);  // the child inherits the ignored signal: writes fail with EFBIG
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Outcome set = Prefs({"set", "CurrentMoney", std::string(100000, '9')});
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(set.exitCode, 1) << set.err;
+    EXPECT_NE(set.err.find("could not be written"), std::string::npos) << set.err;
+    EXPECT_NE(set.err.find("cannot commit"), std::string::npos) << set.err;
+    Outcome get = Prefs({"get", "CurrentMoney", "--type", "int"});
+    EXPECT_EQ(get.out, "120\n") << get.err;
 }
 
 TEST_F(PrefsCommandTest, ABrokenSettingsAssetStopsTheCommandWithoutShowingThePassPhrase) {

@@ -15,6 +15,7 @@
 
 #include "engine/graphics/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
@@ -36,6 +37,7 @@ protected:
         char pattern[] = "/tmp/ironkeep-game-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         _folder = pattern;
+        Assets::TrustFolder(_folder.string());  // the test's templates are named by absolute path
         _previousPrefs = PlayerPrefs::SetDefault(PlayerPrefs::Open(_folder / "prefs"));
         RegisterEverything();
         Input::Reset();

@@ -6,6 +6,7 @@
 
 #include "engine/graphics/GraphicsComponents.h"
 #include "engine/graphics/Screen.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/Scene.h"
 
 #ifndef IRONKEEP_GRAPHICS_TEST_DATA
@@ -19,6 +20,7 @@ protected:
     void SetUp() override {
         RegisterGraphicsComponents();
         Screen::SetSize(800, 600);
+        Assets::TrustFolder(IRONKEEP_GRAPHICS_TEST_DATA);  // test scenes name their materials by absolute path
     }
     void TearDown() override { Screen::Reset(); }
     static std::string Data(const std::string& name) { return std::string(IRONKEEP_GRAPHICS_TEST_DATA) + "/" + name; }

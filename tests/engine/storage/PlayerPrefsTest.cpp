@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <random>
 
+#include "tests/engine/storage/MemoryVfs.h"
 #include "tests/engine/storage/StorageTestFolder.h"
 
 namespace ik {
@@ -288,6 +291,15 @@ TEST_P(PlayerPrefsDamageTest, IsMovedAsideUnchangedAndTheGameStartsFromDefaults)
     EXPECT_EQ(ReadFileBytes(moved[0]), damaged);
 }
 
+void MakeTableOfAnotherShape(const fs::path& file) {
+    { PlayerPrefs::Open(file.parent_path())->SetString("a", "1"); }
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT, value TEXT, changed INTEGER);", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Damages, PlayerPrefsDamageTest,
     ::testing::Values(Damage{"Garbage", MakeGarbage, "file is not a database"},
@@ -295,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"ForeignApplicationId", MakeOtherApplicationsDatabase, "application id 0x000004d2"},
                       Damage{"NewerLayout", MakeNewerLayout, "an unknown layout version 9"},
                       Damage{"CorruptPages", MakeCorruptPages, "damaged, the integrity check reports"},
-                      Damage{"Truncated", MakeTruncated, "malformed"}),
+                      Damage{"Truncated", MakeTruncated, "malformed"},
+                      Damage{"TableOfAnotherShape", MakeTableOfAnotherShape, "its prefs table has another shape"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerPrefsTest, MovingAsideNeverReplacesAnEarlierDamagedFile) {
@@ -346,6 +359,136 @@ TEST_F(PlayerPrefsTest, AnUnreadableFileIsNotMovedAside) {
     EXPECT_EQ(prefs->State(), PlayerPrefs::OpenState::MemoryOnly);
     EXPECT_TRUE(MovedAside().empty());
     fs::permissions(DatabaseFile(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Links at the database's place or a companion's are never followed: the link itself is moved aside inside
+// the folder, and what it points at stays as it was, where it was.
+TEST_F(PlayerPrefsTest, ALinkIsMovedAsideAndWhatItPointsAtIsLeftAlone) {
+    StorageTestFolder outside;
+    const fs::path target = outside.Path() / "precious.txt";
+    for (const char* link : {"prefs.sqlite3", "prefs.sqlite3-wal"}) {
+        SCOPED_TRACE(link);
+        { Open()->SetString("kept", "1"); }
+        WriteFileBytes(target, "not the store's to touch");
+        fs::remove(_folder.Path() / link);
+        fs::create_symlink(target, _folder.Path() / link);
+        _log.clear();
+        auto prefs = Open();
+        EXPECT_EQ(prefs->State(), PlayerPrefs::OpenState::Recovered);
+        prefs->SetString("after", "recovery");
+        EXPECT_TRUE(prefs->Save());
+        prefs.reset();
+        EXPECT_EQ(ReadFileBytes(target), "not the store's to touch");
+        std::vector<fs::path> inOutside;
+        for (const auto& entry : fs::directory_iterator(outside.Path())) inOutside.push_back(entry.path());
+        EXPECT_EQ(inOutside, std::vector<fs::path>{target});
+        EXPECT_FALSE(fs::is_symlink(DatabaseFile()));
+        EXPECT_TRUE(Logged("moved it aside to " + _folder.Path().string() + "/prefs.sqlite3.damaged-"));
+        EXPECT_EQ(Open()->GetString("after"), "recovery");
+        for (const auto& entry : fs::directory_iterator(_folder.Path())) fs::remove(entry.path());
+    }
+}
+
+// A rollback journal left beside the database would keep every connection read-only: it is moved aside (kept,
+// not played back) and the store opens with its entries.
+TEST_F(PlayerPrefsTest, AStrayJournalIsMovedAsideAndTheStoreOpens) {
+    { Open()->SetString("money", "120"); }
+    const fs::path journal(DatabaseFile().string() + "-journal");
+    std::string bytes(3000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + 7);
+    WriteFileBytes(journal, bytes);
+
+    auto prefs = Open();
+    EXPECT_EQ(prefs->State(), PlayerPrefs::OpenState::Loaded);
+    EXPECT_EQ(prefs->GetString("money"), "120");
+    EXPECT_TRUE(Logged("stray rollback journal")) << (_log.empty() ? "" : _log.front());
+    prefs->SetString("money", "130");
+    EXPECT_TRUE(prefs->Save());
+    prefs.reset();
+    EXPECT_FALSE(fs::exists(journal));
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(_folder.Path())) {
+        if (entry.path().filename().string().starts_with("prefs.sqlite3-journal.stray-")) kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(kept[0]), bytes);
+    EXPECT_EQ(Open()->GetString("money"), "130");
+}
+
+// A file that cannot be written is moved aside and its entries carried into a new database. Run in a child
+// process without privileges, for permissions do not hold back root.
+TEST_F(PlayerPrefsTest, AReadOnlyFileIsMovedAsideAndItsEntriesCarriedOver) {
+    { Open()->SetString("money", "120"); }
+    const std::string before = ReadFileBytes(DatabaseFile());
+    fs::permissions(_folder.Path(), fs::perms::all);
+    fs::permissions(DatabaseFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) _exit(10);
+        std::vector<std::string> log;
+        PlayerPrefs::Options options;
+        options.log = [&](std::string_view line) { log.emplace_back(line); };
+        auto prefs = PlayerPrefs::Open(_folder.Path(), options);
+        if (prefs->State() != PlayerPrefs::OpenState::Recovered) _exit(11);
+        if (prefs->GetString("money") != "120") _exit(12);
+        if (log.size() != 1 || log[0].find("the file is read-only") == std::string::npos ||
+            log[0].find("carried its 1 entries into a new database") == std::string::npos)
+            _exit(13);
+        prefs->SetString("iron", "5");
+        if (!prefs->Save()) _exit(14);
+        prefs.reset();
+        auto again = PlayerPrefs::Open(_folder.Path(), options);
+        if (again->State() != PlayerPrefs::OpenState::Loaded) _exit(15);
+        if (again->GetString("money") != "120" || again->GetString("iron") != "5") _exit(16);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's check that failed (see the test's code)";
+    std::vector<fs::path> moved = MovedAside();
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(moved[0]), before);
+}
+
+// On a full disk a change stays queued: Save says it failed, the writer keeps trying, and once there is room
+// again the change is written without being made again.
+TEST_F(PlayerPrefsTest, AFailedCommitIsReportedKeptAndRetriedUntilItIsWritten) {
+    test::MemoryVfs vfs("ironkeep-full-disk");
+    PlayerPrefs::Options options;
+    options.log = [this](std::string_view line) { _log.emplace_back(line); };
+    options.vfs = vfs.name();
+    options.retryFirst = std::chrono::milliseconds(1);
+    options.retryMax = std::chrono::milliseconds(4);
+    {
+        auto prefs = PlayerPrefs::Open(_folder.Path(), options);
+        ASSERT_EQ(prefs->State(), PlayerPrefs::OpenState::Created);
+        prefs->SetString("money", "10");
+        EXPECT_TRUE(prefs->Save());
+        EXPECT_FALSE(prefs->SaveFailing());
+
+        vfs.SetDiskFull(true);
+        prefs->SetString("money", "20");
+        prefs->SetString("iron", "3");
+        EXPECT_FALSE(prefs->Save());
+        EXPECT_TRUE(prefs->SaveFailing());
+        EXPECT_TRUE(prefs->HasUnwrittenChanges());
+        EXPECT_TRUE(Logged("cannot commit 2 changes")) << (_log.empty() ? "" : _log.back());
+        EXPECT_TRUE(Logged("keeping them and trying again"));
+        // The same value again: the memory copy already holds it, and the queued change is still the writer's.
+        prefs->SetString("money", "20");
+        EXPECT_FALSE(prefs->Save());
+
+        vfs.SetDiskFull(false);
+        EXPECT_TRUE(prefs->Save());
+        EXPECT_FALSE(prefs->SaveFailing());
+        EXPECT_FALSE(prefs->HasUnwrittenChanges());
+        EXPECT_TRUE(Logged("succeed again"));
+    }
+    auto reopened = PlayerPrefs::Open(_folder.Path(), options);
+    EXPECT_EQ(reopened->GetString("money"), "20");
+    EXPECT_EQ(reopened->GetString("iron"), "3");
 }
 
 TEST_F(PlayerPrefsTest, TheDefaultStoreIsReplaceable) {

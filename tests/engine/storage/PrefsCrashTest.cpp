@@ -5,9 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <string>
-#include <thread>
 
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/engine/storage/StorageTestFolder.h"
@@ -17,16 +16,9 @@ extern char** environ;
 namespace ik {
 namespace {
 
-// The promise is 50 ms for the game as shipped. Sanitizer builds run the writer several times slower, so they
-// are given more time; they are here to find memory and threading faults, not to time anything.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::chrono::milliseconds kGrace{250};
-#else
-constexpr std::chrono::milliseconds kGrace{50};
-#endif
-
-// Starts the writer process on `folder`, waits for the end of its burst, lets kGrace pass and kills it with
-// SIGKILL. Returns false with a message when the process did not get that far.
+// Starts the writer process on `folder`, waits until its writer has committed the burst on its own and kills
+// it with SIGKILL while it goes on changing other values. Returns false with a message when the process did not
+// get that far.
 ::testing::AssertionResult RunAndKill(const std::filesystem::path& folder, int count) {
     int out[2];
     if (pipe(out) != 0) return ::testing::AssertionFailure() << "pipe failed";
@@ -49,12 +41,11 @@ constexpr std::chrono::milliseconds kGrace{50};
     char c = 0;
     while (line.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) line += c;
     close(out[0]);
-    if (line != "burst-done\n") {
+    if (line != "burst-committed\n") {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         return ::testing::AssertionFailure() << "the writer process stopped before its burst ended";
     }
-    std::this_thread::sleep_for(kGrace);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -64,7 +55,9 @@ constexpr std::chrono::milliseconds kGrace{50};
     return ::testing::AssertionSuccess();
 }
 
-TEST(PrefsCrashTest, ValuesSetFiftyMillisecondsBeforeAKillAreOnDisk) {
+// What the writer committed is on disk after a kill, and the values changed meanwhile show one moment of the
+// run: "later<k>" holds the last n < the moment with n % 50 == k, for every k it holds.
+TEST(PrefsCrashTest, WhatTheWriterCommittedBeforeAKillIsOnDisk) {
     test::StorageTestFolder folder;
     constexpr int kBurst = 1000;
     for (int round = 0; round < 3; ++round) {
@@ -79,8 +72,22 @@ TEST(PrefsCrashTest, ValuesSetFiftyMillisecondsBeforeAKillAreOnDisk) {
             if (value != fmt::format("value{}", i * 31)) ++missing;
         }
         EXPECT_EQ(missing, 0);
+        long latest = -1;
+        for (int k = 0; k < 50; ++k) {
+            if (auto value = prefs->Find(fmt::format("later{}", k))) latest = std::max(latest, std::stol(*value));
+        }
+        for (int k = 0; k < 50 && latest >= 0; ++k) {
+            const long expected = latest - ((latest - k) % 50 + 50) % 50;
+            auto value = prefs->Find(fmt::format("later{}", k));
+            if (expected < 0) {
+                EXPECT_FALSE(value) << "later" << k;
+            } else {
+                EXPECT_EQ(value, std::to_string(expected)) << "later" << k << ": not one moment of the run";
+            }
+        }
         // Clear the burst so that the next round proves itself again.
         prefs->DeleteAll();
+        ASSERT_TRUE(prefs->Save());
     }
 }
 

@@ -1,6 +1,7 @@
-// A stand-in for the game process in the crash test: opens the store in a folder, sets a burst of values,
-// reports "burst-done" on standard output and then keeps changing other values, as a running game does,
-// until it is killed. It never calls Save.
+// A stand-in for the game process in the crash test: opens the store in a folder, sets a burst of values, waits
+// (without Save, so the writer commits on its own) until the writer has committed them, reports
+// "burst-committed" on standard output and then keeps changing other values, as a running game does, until it
+// is killed. It never calls Save.
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
     if (!prefs->IsPersistent()) return 3;
     int count = std::atoi(argv[2]);
     for (int i = 0; i < count; ++i) prefs->SetString(fmt::format("burst{}", i), fmt::format("value{}", i * 31));
-    std::fputs("burst-done\n", stdout);
+    while (prefs->HasUnwrittenChanges()) usleep(200);
+    std::fputs("burst-committed\n", stdout);
     std::fflush(stdout);
     for (long n = 0;; ++n) {
         prefs->SetString(fmt::format("later{}", n % 50), std::to_string(n));
