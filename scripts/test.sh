@@ -12,3 +12,6 @@ for preset in release debug-asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+# The readers of outside files under the fuzzer, a quarter of a minute each.
+echo "== fuzz"
+bash scripts/fuzz.sh 15

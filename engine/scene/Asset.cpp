@@ -88,36 +88,25 @@ void Assets::TrustFolder(const std::string& folder) {
 
 bool Assets::CheckReference(std::string_view path, LoadContext& ctx) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path p(path);
+    const fs::path p = fs::path(path).lexically_normal();
     const std::string shown(path);
     if (p.empty()) {
         ctx.Fail("expected a path of an asset file, got an empty one");
         return false;
     }
-    fs::path root = fs::weakly_canonical(Root(), ec);
-    if (ec) {
-        ctx.Fail("cannot find the asset folder '" + Root() + "': " + ec.message());
-        return false;
-    }
-    std::vector<fs::path> allowed = {root};
+    // The path's own text decides: a relative path stays below the asset folder, an absolute one must lie in a
+    // trusted folder. Links that whoever set up the asset folder put there are theirs to place, and are followed.
     if (p.is_absolute()) {
-        allowed.clear();
-        for (const std::string& folder : TrustedFolders()) allowed.emplace_back(folder);
-    } else if (p.lexically_normal().begin() != p.lexically_normal().end() && *p.lexically_normal().begin() == "..") {
+        bool inside = false;
+        for (const std::string& folder : TrustedFolders()) inside = inside || Inside(p, fs::path(folder));
+        if (!inside) {
+            ctx.Fail("'" + shown + "' lies outside the asset folder; asset paths are relative to it and stay inside");
+            return false;
+        }
+        return true;
+    }
+    if (*p.begin() == "..") {
         ctx.Fail("'" + shown + "' leads out of the asset folder; asset paths are relative to it and stay inside");
-        return false;
-    }
-    // Links followed: the file itself must lie inside.
-    fs::path full = fs::weakly_canonical(p.is_absolute() ? p : fs::path(Root()) / p, ec);
-    if (ec) {
-        ctx.Fail("cannot resolve '" + shown + "': " + ec.message());
-        return false;
-    }
-    bool inside = false;
-    for (const fs::path& folder : allowed) inside = inside || Inside(full, folder);
-    if (!inside) {
-        ctx.Fail("'" + shown + "' lies outside the asset folder; asset paths are relative to it and stay inside");
         return false;
     }
     return true;

@@ -177,6 +177,104 @@ TEST(CommandLineTest, ARunWithoutAScratchStoreStopsAndLeavesThePlayersProgressAl
     std::filesystem::remove_all(home);
 }
 
+// Hostile files: each is checked, each fault names its file, and the files after it are checked too.
+TEST(CommandLineTest, ValidateChecksEveryFileWhateverItHoldsAndNamesIt) {
+    char pattern[] = "/tmp/ironkeep-hostile-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder / name) << text;
+        return (folder / name).string();
+    };
+    nlohmann::json level;
+    std::ifstream(std::string(IRONKEEP_SOURCE_DIR) + "/assets/levels/level1.scene.json") >> level;
+    // Two staircases with one save index, and one with a negative index.
+    std::vector<nlohmann::json*> stairs;
+    std::vector<nlohmann::json*> open = {&level["objects"]};
+    while (!open.empty()) {
+        nlohmann::json* j = open.back();
+        open.pop_back();
+        if (j->is_object() && j->contains("type") && (*j)["type"] == "Stair" && j->contains("_saveIndex"))
+            stairs.push_back(j);
+        if (j->is_structured()) {
+            for (auto& child : *j) open.push_back(&child);
+        }
+    }
+    ASSERT_GE(stairs.size(), 2u);
+    (*stairs[1])["_saveIndex"] = (*stairs[0])["_saveIndex"];
+    std::string deep(6000, '[');
+    struct Case {
+        std::string file;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {write("absolute.scene.json", R"({"objects": [{"name": "A", "template": "/etc/passwd"}]})"),
+         "'/etc/passwd' lies outside the asset folder"},
+        {write("climbing.scene.json", R"({"objects": [{"name": "A", "template": "../../../../etc/passwd"}]})"),
+         "leads out of the asset folder"},
+        {write("huge.scene.json", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})"), "not valid JSON"},
+        {write("deep.scene.json", deep), "nested deeper than the 96 levels"},
+        {write("longname.scene.json", R"({"objects": [{"name": ")" + std::string(300, 'n') + R"("}]})"),
+         "a name of 300 characters"},
+        {write("stairs.scene.json", level.dump()), "the save index"},
+        {"/dev/zero", "is not a regular file"},
+        {(folder / "loop.scene.json").string(), "cannot open file"},
+    };
+    std::filesystem::create_symlink(folder / "loop.scene.json", folder / "loop.scene.json");
+    std::string args = "validate";
+    for (const Case& c : cases) args += " " + c.file;
+    Result r = Ironkeep(args, false);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.find("terminate"), std::string::npos);
+    for (const Case& c : cases) {
+        bool found = false;
+        std::size_t at = 0;
+        for (std::size_t end = r.out.find('\n'); end != std::string::npos; at = end + 1, end = r.out.find('\n', at)) {
+            const std::string line = r.out.substr(at, end - at);
+            found = found || (line.find(c.file) != std::string::npos && line.find(c.fault) != std::string::npos);
+        }
+        EXPECT_TRUE(found) << c.file << ": " << c.fault << "\n" << r.out;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A run stopped at some moment and started again on its folder shows the same saved progress.
+TEST(CommandLineTest, ARunStoppedAndStartedAgainOnItsFolderHasTheSameProgress) {
+    struct Stop {
+        int seed;
+        double seconds;
+    };
+    // Moments spread over the tutorial, the first purchases and later play, picked once at random.
+    const Stop stops[] = {{11, 7.35}, {12, 23.9}, {13, 52.15}, {14, 77.6}, {15, 133.45}, {16, 301.3}};
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(testing::Message() << "seed " << stop.seed << ", stopped at " << stop.seconds << " s");
+        char pattern[] = "/tmp/ironkeep-resume-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string folder = pattern;
+        Result first = Ironkeep("run --autoplay --seconds " + std::to_string(stop.seconds) + " --seed " +
+                                    std::to_string(stop.seed) + " --data-dir " + folder,
+                                false);
+        ASSERT_EQ(first.exitCode, 0);
+        Result again = Ironkeep("run --seconds 0.02 --data-dir " + folder, false);
+        ASSERT_EQ(again.exitCode, 0);
+        const auto a = nlohmann::json::parse(first.out);
+        const auto b = nlohmann::json::parse(again.out);
+        for (const char* field : {"money", "iron", "kills", "stairs", "stations"})
+            EXPECT_EQ(a[field], b[field]) << field;
+        // A step of the tutorial left halfway is played again from its start (AutoplayRunTest pins that), so the
+        // step is the same once the tutorial is over.
+        if (a["tutorialStep"] == 9) {
+            EXPECT_EQ(b["tutorialStep"], 9);
+        }
+        ASSERT_EQ(a["carriers"].size(), b["carriers"].size());
+        for (std::size_t i = 0; i < a["carriers"].size(); ++i) {
+            EXPECT_EQ(a["carriers"][i]["level"], b["carriers"][i]["level"]) << a["carriers"][i]["name"];
+        }
+        EXPECT_EQ(a["helpers"].size(), b["helpers"].size());
+        std::filesystem::remove_all(folder);
+    }
+}
+
 TEST(CommandLineTest, HelpAndVersionOnEveryCommand) {
     for (const char* command : {"", "run ", "validate ", "prefs ", "prefs get "}) {
         SCOPED_TRACE(command);

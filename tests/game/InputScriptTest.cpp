@@ -2,6 +2,7 @@
 // and the keys read them back as live input.
 #include "game/InputScript.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -218,6 +219,48 @@ TEST_F(InputScriptTest, ARecordedTapReplaysToTheSameClick) {
         Step(1, 0.025f);
     }
     EXPECT_EQ(again.count, 1);
+}
+
+}  // namespace
+}  // namespace ik::test
+
+namespace ik::test {
+namespace {
+
+// A streamed script holds no lines in memory, is checked whole when opened and plays as the same script parsed.
+TEST_F(InputScriptTest, AStreamedScriptIsCheckedWhenOpenedAndPlaysAsTheParsedOne) {
+    std::string text = "{\"t\": 0, \"axes\": [0, 1]}\n\n";
+    for (int i = 1; i <= 40; ++i) {
+        text += fmt::format("{{\"t\": {}, \"axes\": [{}, {}]}}\n", i * 0.05, (i % 7) / 7.0, -(i % 5) / 5.0);
+    }
+    text += "{\"t\": 2.5, \"axes\": [0, 0]}\n";
+    const std::string file = (_folder / "long.jsonl").string();
+    std::ofstream(file) << text;
+    std::string error;
+    std::optional<InputScript> streamed = InputScript::Open(file, error);
+    ASSERT_TRUE(streamed.has_value()) << error;
+    EXPECT_TRUE(streamed->lines().empty());
+    EXPECT_DOUBLE_EQ(streamed->endTime(), 2.5);
+    EXPECT_EQ(streamed->endAxes(), Vector2(0.0f));
+
+    InputScript parsed = Parse(text);
+    std::vector<Vector2> fromParsed;
+    OnScreenJoystick& first = JoystickScene();
+    for (int i = 0; i < 120; ++i) {
+        parsed.Feed(*_scene, 0.025f);
+        Step(1, 0.025f);
+        fromParsed.push_back(first.Direction());
+    }
+    OnScreenJoystick& second = JoystickScene();
+    for (int i = 0; i < 120; ++i) {
+        streamed->Feed(*_scene, 0.025f);
+        Step(1, 0.025f);
+        EXPECT_EQ(second.Direction(), fromParsed[static_cast<std::size_t>(i)]) << "frame " << i;
+    }
+
+    std::ofstream(file, std::ios::app) << "{\"t\": 3, \"axes\": [2, 0]}\n";
+    EXPECT_FALSE(InputScript::Open(file, error).has_value());
+    EXPECT_EQ(error, file + ": line 44: expected \"axes\": [x, y] with numbers from -1 to 1");
 }
 
 }  // namespace
