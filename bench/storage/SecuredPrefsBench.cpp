@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -73,12 +74,22 @@ void SetIntStall(benchmark::State& state, bool onDisk) {
     std::vector<std::string> keys;
     for (int i = 0; i < 40; ++i) keys.push_back(fmt::format("Carrier{}Product", i));
     std::vector<double> micros(kSets);
+    std::vector<double> cpuMicros(kSets);
+    // The game thread's own processor time for a set: what a set costs when the machine does not take the
+    // processor away meanwhile (a loaded machine's preemption shows in the wall time, in memory as on disk).
+    auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    };
     for (auto _ : state) {
         BenchStore store(onDisk);
         auto started = Clock::now();
         for (int i = 0; i < kSets; ++i) {
             auto before = Clock::now();
+            const double cpuBefore = threadCpu();
             ik::SecuredPrefs::SetInt(keys[static_cast<size_t>(i) % keys.size()], i);
+            cpuMicros[static_cast<size_t>(i)] = threadCpu() - cpuBefore;
             micros[static_cast<size_t>(i)] = std::chrono::duration<double, std::micro>(Clock::now() - before).count();
         }
         auto queued = Clock::now();
@@ -92,6 +103,9 @@ void SetIntStall(benchmark::State& state, bool onDisk) {
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     state.counters["p9999_us"] = micros[micros.size() * 9999 / 10000];
     state.counters["max_us"] = micros.back();
+    std::sort(cpuMicros.begin(), cpuMicros.end());
+    state.counters["cpu_p50_us"] = cpuMicros[cpuMicros.size() / 2];
+    state.counters["cpu_max_us"] = cpuMicros.back();
 }
 void BM_SecuredSetIntStall(benchmark::State& state) { SetIntStall(state, true); }
 BENCHMARK(BM_SecuredSetIntStall)
