@@ -1,5 +1,7 @@
 #include "SceneFixture.h"
 
+#include <stdexcept>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/Instantiate.h"
@@ -108,6 +110,32 @@ TEST_F(AssetTest, ReloadingTheActiveSceneStartsItAfresh) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->Find("Cart"), nullptr);
     EXPECT_EQ(second->time().frameCount, 0u);
+    SceneManager::Unload();
+    scene.MakeActive();
+}
+
+// A component whose Update throws, as game code facing data it did not expect might.
+class Thrower : public Component {
+public:
+    int updates = 0;
+    void Update() override {
+        if (++updates == 2) throw std::out_of_range("a value beyond the table");
+    }
+};
+
+// An exception in one frame is logged with the frame and the scene, and the game goes on with the next frame.
+TEST_F(AssetTest, AnExceptionInAFrameIsLoggedAndTheNextFrameRuns) {
+    ASSERT_TRUE(SceneManager::LoadScene("events.scene.json").ok());
+    Scene* active = SceneManager::Active();
+    Thrower& thrower = active->Find("Cart")->AddComponent<Thrower>();
+    std::vector<std::string> lines;
+    auto previous = Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    for (int i = 0; i < 4; ++i) EXPECT_NO_THROW(SceneManager::Tick(1.0f / 60.0f));
+    Log::SetSink(previous);
+    EXPECT_EQ(thrower.updates, 4);
+    EXPECT_EQ(active->time().frameCount, 4u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("stopped early: a value beyond the table"), std::string::npos) << lines[0];
     SceneManager::Unload();
     scene.MakeActive();
 }
