@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (.clang-tidy) over our sources with the compile commands of a build folder and fails on a
 # finding. Every file takes a few seconds, so CI checks the files the last commits changed:
-#   scripts/check_tidy.sh                 .cpp files changed since origin/main, else in the last 10 commits
+#   scripts/check_tidy.sh                 .cpp files changed since origin/main, or in the last 10 commits when
+#                                         there is nothing new against it (a fresh clone: CI)
 #   scripts/check_tidy.sh --all           every .cpp file of ours (about 15 minutes on two cores)
 #   scripts/check_tidy.sh FILE...         just those files
 # The build folder is build/release (IRONKEEP_TIDY_BUILD to change it); it must have been configured.
@@ -13,13 +14,17 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "check_tidy: no $build/compile_commands.json; configure the build first" >&2
   exit 2
 fi
-ours='^(engine|foundation|gamecore|characters|production|combat|game|app)/.*\.cpp$'
+ours='^(engine|foundation|gamecore|presentation|characters|production|combat|game|staging|app)/.*\.cpp$'
 if [ "${1:-}" = "--all" ]; then
   mapfile -t files < <(git ls-files '*.cpp' | grep -E "$ours")
 elif [ $# -gt 0 ]; then
   files=("$@")
 else
-  base=$(git merge-base HEAD origin/main 2>/dev/null || git rev-parse "HEAD~10" 2>/dev/null || git rev-list --max-parents=0 HEAD)
+  # Since origin/main when this checkout has commits of its own; in a fresh clone (CI) the last 10 commits.
+  base=$(git merge-base HEAD origin/main 2>/dev/null || true)
+  if [ -z "$base" ] || [ "$base" = "$(git rev-parse HEAD)" ]; then
+    base=$(git rev-parse "HEAD~10" 2>/dev/null || git rev-list --max-parents=0 HEAD)
+  fi
   mapfile -t files < <(git diff --name-only --diff-filter=d "$base" -- '*.cpp' | grep -E "$ours" || true)
 fi
 if [ ${#files[@]} -eq 0 ]; then

@@ -15,3 +15,5 @@ done
 # The readers of outside files under the fuzzer, a quarter of a minute each.
 echo "== fuzz"
 bash scripts/fuzz.sh 15
+# clang-tidy on the .cpp files the last commits changed, with the release build's compile commands.
+bash scripts/check_tidy.sh
