@@ -1,23 +1,22 @@
 #pragma once
-// The device classes and shared interface values the presentation helpers read: tall phones (narrower than
-// 0.47 : 1), tablets (a diagonal above 6.5 inches with sides less than twice as long as each other), the
-// scale of a pressed pop-up button and the tint of an element that is off. The classes follow the screen
-// (engine/graphics/Screen) unless a test or the start-up code fixes them.
+// The device classes and shared interface values the presentation helpers read: tall phones and tablets by the
+// rules of foundation's UtilScript, the scale of a pressed pop-up button and the tint of an element that is off
+// (the process-wide values of Global). The classes follow the screen as it is now (engine/graphics/Screen), so
+// a resized window counts at once, unless a test or the start-up code fixes them.
 #include <optional>
 
 #include "engine/core/Color.h"
+#include "foundation/Global.h"
 
 namespace ik {
 
 /// Device facts of the presentation helpers.
 class DeviceClass {
 public:
-    /// Width / height below which a screen counts as a tall phone.
-    static constexpr float kOverYRatio = 0.47f;
     /// Scale of a pressed pop-up button.
     static constexpr float kPopScaleDown = 0.85f;
     /// Tint of an element that is switched off.
-    static constexpr Color kHalfOpacityColor{1.0f, 1.0f, 1.0f, 0.5f};
+    static constexpr Color kHalfOpacityColor = Global::halfOpacityColor;
 
     /// The screen is taller than 1 : 0.47.
     static bool IsOverYPhone();

@@ -240,7 +240,8 @@ const rcCompactHeightfield* NavMeshData::OpenSpaceFor(std::size_t index) {
 
 void NavMeshData::BuildTile(int tx, int tz, std::string* error) {
     if (!_mesh) return;
-    const std::size_t index = static_cast<std::size_t>(tz * _tilesX + tx);
+    const std::size_t index =
+        static_cast<std::size_t>(tz) * static_cast<std::size_t>(_tilesX) + static_cast<std::size_t>(tx);
     NavTileData tile = _builder->BuildTile(OpenSpaceFor(index), CarvesFor(tx, tz), tx, tz);
     if (!tile.error.empty() && error) *error = tile.error;
     AddTile(tx, tz, tile.data, tile.size, error);

@@ -110,7 +110,8 @@ void SdlAudioOutput::Mix(float* out, int frames) {
         }
     }
     std::erase_if(_voices, [](const Voice& v) {
-        return !v.loop && v.position >= static_cast<double>(v.samples->size() / static_cast<std::size_t>(v.channels));
+        const std::size_t frames = v.samples->size() / static_cast<std::size_t>(v.channels);
+        return !v.loop && v.position >= static_cast<double>(frames);
     });
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

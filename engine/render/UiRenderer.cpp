@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -21,7 +22,7 @@ namespace ik {
 namespace {
 
 ImU32 ToImColor(const Color& c) {
-    auto byte = [](float v) { return static_cast<int>(Clamp01(v) * 255.0f + 0.5f); };
+    auto byte = [](float v) { return static_cast<int>(std::lround(Clamp01(v) * 255.0f)); };
     return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 

@@ -41,21 +41,21 @@ template <class T>
 constexpr std::uint8_t FrameCallsOf() {
     using Plain = void (Component::*)();
     std::uint8_t calls = 0;
-    if constexpr (!requires { &T::Update; }) {
-        calls |= kCallsUpdate;
-    } else if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) {
-        calls |= kCallsUpdate;
-    }
-    if constexpr (!requires { &T::LateUpdate; }) {
-        calls |= kCallsLateUpdate;
-    } else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) {
-        calls |= kCallsLateUpdate;
-    }
-    if constexpr (!requires { &T::FixedUpdate; }) {
-        calls |= kCallsFixedUpdate;
-    } else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) {
-        calls |= kCallsFixedUpdate;
-    }
+    constexpr bool updates = [] {
+        if constexpr (requires { &T::Update; }) return !std::is_same_v<decltype(&T::Update), Plain>;
+        return true;
+    }();
+    constexpr bool lateUpdates = [] {
+        if constexpr (requires { &T::LateUpdate; }) return !std::is_same_v<decltype(&T::LateUpdate), Plain>;
+        return true;
+    }();
+    constexpr bool fixedUpdates = [] {
+        if constexpr (requires { &T::FixedUpdate; }) return !std::is_same_v<decltype(&T::FixedUpdate), Plain>;
+        return true;
+    }();
+    if (updates) calls |= kCallsUpdate;
+    if (lateUpdates) calls |= kCallsLateUpdate;
+    if (fixedUpdates) calls |= kCallsFixedUpdate;
     return calls;
 }
 

@@ -1,6 +1,9 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/scene/GameObject.h"
@@ -15,7 +18,8 @@ std::uint64_t g_nextChangeStamp = 1;
 // Exactly the same numbers, bit for bit (a -0 is a change from 0, and a NaN is never "the same").
 template <class V>
 bool Same(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0 && a == b;
+    using Bits = std::array<std::uint32_t, sizeof(V) / sizeof(std::uint32_t)>;
+    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b) && a == b;
 }
 }  // namespace
 
