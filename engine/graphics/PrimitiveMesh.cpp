@@ -144,7 +144,7 @@ std::unique_ptr<Mesh> Plane() {
             grid.push_back(b.Add({(u - 0.5f) * size, 0, (v - 0.5f) * size}, vec3::up, {u, v}));
         }
     }
-    const auto row = static_cast<std::size_t>(cells + 1);
+    const std::size_t row = static_cast<std::size_t>(cells) + 1;
     auto at = [&](int x, int z) { return grid[static_cast<std::size_t>(z) * row + static_cast<std::size_t>(x)]; };
     for (int z = 0; z < cells; ++z)
         for (int x = 0; x < cells; ++x) b.Quad(at(x, z), at(x, z + 1), at(x + 1, z + 1), at(x + 1, z));
