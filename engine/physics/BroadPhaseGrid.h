@@ -73,10 +73,12 @@ private:
             return false;
         range.lo = {FloorToInt(lo.x), FloorToInt(lo.y), FloorToInt(lo.z)};
         range.hi = {FloorToInt(hi.x), FloorToInt(hi.y), FloorToInt(hi.z)};
-        const std::int64_t cells = (std::int64_t{range.hi.x} - range.lo.x + 1) *
-                                   (std::int64_t{range.hi.y} - range.lo.y + 1) *
-                                   (std::int64_t{range.hi.z} - range.lo.z + 1);
-        return cells <= kMaxCellsPerBox;
+        const std::int64_t nx = std::int64_t{range.hi.x} - range.lo.x + 1;
+        const std::int64_t ny = std::int64_t{range.hi.y} - range.lo.y + 1;
+        const std::int64_t nz = std::int64_t{range.hi.z} - range.lo.z + 1;
+        // Each side is checked first, so the product cannot overflow.
+        if (nx > kMaxCellsPerBox || ny > kMaxCellsPerBox || nz > kMaxCellsPerBox) return false;
+        return nx * ny * nz <= kMaxCellsPerBox;
     }
     /// Prepares the cell storage for the block [lo, hi] and about `entries` entries.
     void Reset(const CellRange& block, std::size_t entries);

@@ -1,7 +1,10 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/physics/Collider.h"
@@ -11,6 +14,11 @@
 #include "engine/scene/Scene.h"
 
 namespace ik {
+
+namespace {
+// A collider's sizes compared bit for bit (a -0 or NaN size counts as a change).
+using ParameterBits = std::array<std::uint32_t, sizeof(Collider::ShapeParameters) / sizeof(std::uint32_t)>;
+}  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene&) {}
 
@@ -182,7 +190,7 @@ void PhysicsWorld::PlaceColliders() {
         Placement& placement = _placements[slot];
         const Collider::ShapeParameters parameters = p.collider->shapeParameters();
         if (!placement.valid || placement.stamp != p.transform->changeStamp() ||
-            std::memcmp(placement.parameters.data(), parameters.data(), sizeof(parameters)) != 0) {
+            std::bit_cast<ParameterBits>(placement.parameters) != std::bit_cast<ParameterBits>(parameters)) {
             WorldShape& shape = _shapes[slot];
             shape = p.collider->ShapeFrom(*p.transform);
             const Bounds box = shape.ComputeBounds();

@@ -20,8 +20,10 @@ namespace fs = std::filesystem;
 // exclusive lock is there to refuse, so a second Open shares the first store instead.
 std::mutex g_openMutex;
 std::map<fs::path, std::weak_ptr<PlayerPrefs>>& OpenStores() {
-    static std::map<fs::path, std::weak_ptr<PlayerPrefs>> stores;
-    return stores;
+    // Never destroyed: a store held by a static (the default store) closes during static teardown, after a
+    // static map here would already be gone.
+    static auto* stores = new std::map<fs::path, std::weak_ptr<PlayerPrefs>>;
+    return *stores;
 }
 
 std::mutex g_defaultMutex;
