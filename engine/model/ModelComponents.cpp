@@ -61,23 +61,32 @@ void ReadModelKey(const Json& value, GameObject& object, ObjectFactory& factory,
     }
 }
 
-std::shared_ptr<const PoseClip> FindMotion(std::string_view reference, std::string& error) {
+// The model of a "<model path>#<part>" reference, loaded, and the part after the '#'; null with the reason in
+// `error` when the reference has no part (`part` says what it should name, `form` how it is written) or the model
+// does not load.
+ModelAsset* ReferencedModel(std::string_view reference, std::string_view part, std::string_view form,
+                            std::string_view& name, std::string& error) {
     const std::size_t hash = reference.find('#');
     if (hash == std::string_view::npos || hash + 1 == reference.size()) {
-        error = fmt::format("'{}' names no clip: expected \"<model path>#<clip name>\"", reference);
+        error = fmt::format("'{}' names no {}: expected \"<model path>#{}\"", reference, part, form);
         return nullptr;
     }
     LoadContext ctx;
     ModelAsset* model = ModelAsset::Load(reference.substr(0, hash), ctx);
-    if (!model) {
-        error = ctx.errors.empty() ? "the model cannot be loaded" : ctx.errors.front();
-        return nullptr;
-    }
-    auto clip = model->FindClip(reference.substr(hash + 1));
+    if (!model) error = ctx.errors.empty() ? "the model cannot be loaded" : ctx.errors.front();
+    name = reference.substr(hash + 1);
+    return model;
+}
+
+std::shared_ptr<const PoseClip> FindMotion(std::string_view reference, std::string& error) {
+    std::string_view name;
+    ModelAsset* model = ReferencedModel(reference, "clip", "<clip name>", name, error);
+    if (!model) return nullptr;
+    auto clip = model->FindClip(name);
     if (!clip) {
         std::string names;
         for (const auto& c : model->clips) names += (names.empty() ? "" : ", ") + c->name;
-        error = fmt::format("the model '{}' has no clip '{}' (it has: {})", model->path, reference.substr(hash + 1),
+        error = fmt::format("the model '{}' has no clip '{}' (it has: {})", model->path, name,
                             names.empty() ? "none" : names);
     }
     return clip;
@@ -86,18 +95,9 @@ std::shared_ptr<const PoseClip> FindMotion(std::string_view reference, std::stri
 // "models/ramp.glb#Ramp": the mesh of the node at that path from a root, else of the first node of that name
 // in file order ("models/mounted_gun.glb#MountedGun/Turret/Body/Barrel" or "...#Barrel").
 std::shared_ptr<Mesh> FindMesh(std::string_view reference, std::string& error) {
-    const std::size_t hash = reference.find('#');
-    if (hash == std::string_view::npos || hash + 1 == reference.size()) {
-        error = fmt::format("'{}' names no node: expected \"<model path>#<node name or path>\"", reference);
-        return nullptr;
-    }
-    LoadContext ctx;
-    ModelAsset* model = ModelAsset::Load(reference.substr(0, hash), ctx);
-    if (!model) {
-        error = ctx.errors.empty() ? "the model cannot be loaded" : ctx.errors.front();
-        return nullptr;
-    }
-    const std::string_view name = reference.substr(hash + 1);
+    std::string_view name;
+    ModelAsset* model = ReferencedModel(reference, "node", "<node name or path>", name, error);
+    if (!model) return nullptr;
     int node = model->FindNode(name);
     for (std::size_t i = 0; node < 0 && i < model->nodes.size(); ++i) {
         if (model->nodes[i].name == name) node = static_cast<int>(i);

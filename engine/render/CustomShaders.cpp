@@ -6,33 +6,21 @@
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
-#include "engine/graphics/Mesh.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/RenderSettings.h"
-#include "engine/graphics/SkinnedMeshRenderer.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/render/ShaderCommon.h"
 
 namespace ik {
 namespace {
 
-constexpr int kMaxLights = 4;
 constexpr int kClipping = 1;
 constexpr int kMonoChrome = 2;
 
-Vector3 Linear(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
-
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+constexpr const char* kVertexShader = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aBoneIndices;
-layout(location = 5) in vec4 aBoneWeights;
 uniform mat4 uModel;
-uniform int uSkinned;
-uniform mat4 uBones[64];
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 out vec3 vWorld;
@@ -43,8 +31,7 @@ void main() {
     vec4 position = vec4(aPosition, 1.0);
     vec3 normal = aNormal;
     if (uSkinned == 1) {
-        mat4 skin = uBones[int(aBoneIndices.x)] * aBoneWeights.x + uBones[int(aBoneIndices.y)] * aBoneWeights.y +
-                    uBones[int(aBoneIndices.z)] * aBoneWeights.z + uBones[int(aBoneIndices.w)] * aBoneWeights.w;
+        mat4 skin = SkinMatrix();
         position = skin * position;
         normal = mat3(skin) * normal;
     }
@@ -57,8 +44,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec3 vWorld;
+constexpr const char* kFragmentShader = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in float vMeshX;
@@ -74,15 +60,10 @@ uniform vec3 uAmbient;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform float uGloss;
-uniform int uLightCount;
-uniform vec4 uLightVector[4];
-uniform vec3 uLightColor[4];
-uniform float uLightRange[4];
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 
 void main() {
@@ -98,23 +79,10 @@ void main() {
     vec3 diffuse = mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5);
     vec3 highlight = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
-        vec3 l;
-        float fade = 1.0;
-        if (uLightVector[i].w == 0.0) {
-            l = -normalize(uLightVector[i].xyz);
-        } else {
-            vec3 d = uLightVector[i].xyz - vWorld;
-            float dl = length(d);
-            l = d / max(dl, 1e-4);
-            fade = clamp(1.0 - dl / max(uLightRange[i], 1e-4), 0.0, 1.0);
-            fade *= fade;
-        }
-        float ndl = max(dot(n, l), 0.0);
-        diffuse += uLightColor[i] * ndl * fade;
-        if (ndl > 0.0) {
-            vec3 h = normalize(l + v);
-            highlight += uLightColor[i] * pow(max(dot(n, h), 0.0), 8.0 + uGloss * 56.0) * uGloss * fade;
-        }
+        vec3 d, shine;
+        LightAt(i, vWorld, n, v, uGloss, d, shine);
+        diffuse += d;
+        highlight += shine;
     }
     vec3 lit = albedo * diffuse + highlight;
     if (uKind == 2) {
@@ -143,35 +111,18 @@ bool CustomShaders::Handles(std::string_view shader) {
 }
 
 bool CustomShaders::Init(std::string& error) {
-    _ready = _program.Build(kVertexShader, kFragmentShader, error) && _mask.Init(error);
+    _ready = _program.Build(shader::Compose({shader::kVersion, shader::kSkinning, kVertexShader}),
+                            shader::Compose({shader::kVersion, shader::kLighting, kFragmentShader}), error) &&
+             _mask.Init(error);
     return _ready;
 }
 
 void CustomShaders::BeginCamera(const Scene& scene, const Matrix4x4& viewProjection, const Vector3& eye) {
     if (!_ready) return;
     _program.Use();
-    Vector4 vectors[kMaxLights];
-    Vector3 colors[kMaxLights];
-    float ranges[kMaxLights];
-    int count = 0;
-    for (Light* l : Light::enabledLights()) {
-        if (l->scene() != &scene || count == kMaxLights) continue;
-        colors[count] = Linear(l->color()) * l->intensity();
-        vectors[count] = l->type() == LightType::Directional ? Vector4(l->transform().forward(), 0.0f)
-                                                             : Vector4(l->transform().position(), 1.0f);
-        ranges[count] = l->range();
-        ++count;
-    }
-    glUniform1i(_program.Location("uLightCount"), count);
-    if (count > 0) {
-        glUniform4fv(_program.Location("uLightVector"), count, glm::value_ptr(vectors[0]));
-        glUniform3fv(_program.Location("uLightColor"), count, glm::value_ptr(colors[0]));
-        glUniform1fv(_program.Location("uLightRange"), count, ranges);
-    }
+    shader::SetLights(_program, scene, false, nullptr);
+    shader::SetAmbient(_program);
     const RenderSettings& settings = RenderSettings::Current();
-    const Vector3 sky = Linear(settings.ambientLight), ground = Linear(settings.ambientGroundLight);
-    glUniform3f(_program.Location("uAmbient"), sky.x, sky.y, sky.z);
-    glUniform3f(_program.Location("uAmbientGround"), ground.x, ground.y, ground.z);
     const Color& fog = settings.fogColor;
     glUniform3f(_program.Location("uFogColor"), fog.r, fog.g, fog.b);
     glUniform2f(_program.Location("uFogRange"), settings.fogStartDistance,
@@ -191,18 +142,8 @@ bool CustomShaders::Draw(const MeshRenderer& renderer, std::size_t slot, const M
     if (depthOnly && kind != kClipping) return false;
     _program.Use();
     glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(_program.Location("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix3fv(_program.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
-    const bool skin = skinned && mesh.boneIndices().size() == mesh.vertices().size() && !skinned->bones().empty();
-    if (skin) {
-        _bones = skinned->SkinMatrices();
-        _bones.resize(SkinnedMeshRenderer::kMaxBones, Matrix4x4(1.0f));
-        glUniformMatrix4fv(_program.Location("uBones"), SkinnedMeshRenderer::kMaxBones, GL_FALSE,
-                           glm::value_ptr(_bones[0]));
-    }
-    glUniform1i(_program.Location("uSkinned"), skin ? 1 : 0);
+    shader::SetModel(_program, model, true);
+    shader::SetSkin(_program, renderer, mesh, _bones);
     glUniform1i(_program.Location("uKind"), kind);
     glUniform1i(_program.Location("uDepthOnly"), depthOnly ? 1 : 0);
     Color c = m.color();

@@ -15,6 +15,7 @@
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/ShadowFrustum.h"
 #include "engine/graphics/SkinnedMeshRenderer.h"
+#include "engine/render/ShaderCommon.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -22,7 +23,6 @@
 namespace ik {
 namespace {
 
-constexpr int kMaxLights = 4;
 // The sun's shadow map: a software rasteriser shades every pixel on the processor, so it gets a smaller map
 // read once per pixel; a graphics card gets the larger map read four times (softer edges).
 constexpr int kShadowResolution = 1024;
@@ -30,23 +30,16 @@ constexpr int kSoftwareShadowResolution = 512;
 // Casters this far towards the sun beyond the shadowed view still throw their shadow into it.
 constexpr float kShadowCasterReach = 60.0f;
 
-Vector3 Linear(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
-
 // One program serves every surface: lit or flat, with or without a picture, round particles, and outline rims
 // pushed out along the screen-space normal by a number of pixels. Light is worked out per vertex (the models are
 // low-poly with flat faces, so a face's corners agree): the vertex stage hands over the light that reaches the
 // surface unshadowed and the sun's share apart, and the fragment stage only looks the sun up in the shadow map,
 // adds fog and encodes for the display.
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+constexpr const char* kVertexShader = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aBoneIndices;
-layout(location = 5) in vec4 aBoneWeights;
 uniform mat4 uModel;
-uniform int uSkinned;
-uniform mat4 uBones[64];
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform float uOutline;
@@ -60,10 +53,6 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
 uniform float uGloss;
-uniform int uLightCount;
-uniform vec4 uLightVector[4];
-uniform vec3 uLightColor[4];
-uniform float uLightRange[4];
 uniform int uShadowLight;
 uniform mat4 uShadowMatrix;
 uniform float uShadowTexel;
@@ -72,14 +61,11 @@ out vec4 vColor;
 out vec3 vSun;
 out vec4 vShadow;
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-
 void main() {
     vec4 position = vec4(aPosition, 1.0);
     vec3 normal = aNormal;
     if (uSkinned == 1) {
-        mat4 skin = uBones[int(aBoneIndices.x)] * aBoneWeights.x + uBones[int(aBoneIndices.y)] * aBoneWeights.y +
-                    uBones[int(aBoneIndices.z)] * aBoneWeights.z + uBones[int(aBoneIndices.w)] * aBoneWeights.w;
+        mat4 skin = SkinMatrix();
         position = skin * position;
         normal = mat3(skin) * normal;
     }
@@ -100,24 +86,8 @@ void main() {
         vec3 light = mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5);
         vec3 highlight = vec3(0.0), sunLight = vec3(0.0), sunHighlight = vec3(0.0);
         for (int i = 0; i < uLightCount; ++i) {
-            vec3 l;
-            float fade = 1.0;
-            if (uLightVector[i].w == 0.0) {
-                l = -normalize(uLightVector[i].xyz);
-            } else {
-                vec3 d = uLightVector[i].xyz - world.xyz;
-                float dl = length(d);
-                l = d / max(dl, 1e-4);
-                fade = clamp(1.0 - dl / max(uLightRange[i], 1e-4), 0.0, 1.0);
-                fade *= fade;
-            }
-            float ndl = max(dot(n, l), 0.0);
-            vec3 diffuse = uLightColor[i] * ndl * fade;
-            vec3 shine = vec3(0.0);
-            if (ndl > 0.0) {
-                vec3 h = normalize(l + v);
-                shine = uLightColor[i] * pow(max(dot(n, h), 0.0), 8.0 + uGloss * 56.0) * uGloss * fade;
-            }
+            vec3 diffuse, shine;
+            LightAt(i, world.xyz, n, v, uGloss, diffuse, shine);
             if (i == uShadowLight) {
                 sunLight += diffuse;
                 sunHighlight += shine;
@@ -148,8 +118,7 @@ void main() {
 // against its shadow map (one filtered lookup, which blends four compared texels, or four of them where the
 // renderer is fast enough), then distance fog; the result is gamma-encoded again, so unlit and flat colours
 // come out exactly as given.
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec2 vUv;
+constexpr const char* kFragmentShader = R"(in vec2 vUv;
 in vec4 vColor;
 in vec3 vSun;
 in vec4 vShadow;
@@ -204,27 +173,17 @@ void main() {
 )";
 
 // Depth only: the shadow map and the stencil marks of outlines need positions and nothing else.
-constexpr const char* kDepthVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 4) in vec4 aBoneIndices;
-layout(location = 5) in vec4 aBoneWeights;
+constexpr const char* kDepthVertexShader = R"(layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
-uniform int uSkinned;
-uniform mat4 uBones[64];
 uniform mat4 uViewProjection;
 void main() {
     vec4 position = vec4(aPosition, 1.0);
-    if (uSkinned == 1) {
-        mat4 skin = uBones[int(aBoneIndices.x)] * aBoneWeights.x + uBones[int(aBoneIndices.y)] * aBoneWeights.y +
-                    uBones[int(aBoneIndices.z)] * aBoneWeights.z + uBones[int(aBoneIndices.w)] * aBoneWeights.w;
-        position = skin * position;
-    }
+    if (uSkinned == 1) position = SkinMatrix() * position;
     gl_Position = uViewProjection * (uModel * position);
 }
 )";
 
-constexpr const char* kDepthFragmentShader = R"(#version 330 core
-out vec4 fragColor;
+constexpr const char* kDepthFragmentShader = R"(out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
@@ -296,8 +255,13 @@ bool SceneRenderer::IsSoftwareRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    if (!_program.Build(kVertexShader, kFragmentShader, error)) return false;
-    if (!_depthProgram.Build(kDepthVertexShader, kDepthFragmentShader, error)) return false;
+    using shader::Compose, shader::kVersion, shader::kSkinning, shader::kLighting;
+    if (!_program.Build(Compose({kVersion, kSkinning, kLighting, kVertexShader}), Compose({kVersion, kFragmentShader}),
+                        error))
+        return false;
+    if (!_depthProgram.Build(Compose({kVersion, kSkinning, kDepthVertexShader}),
+                             Compose({kVersion, kDepthFragmentShader}), error))
+        return false;
     _software = IsSoftwareRenderer();
     if (!_custom.Init(error)) return false;
     // Without a shadow framebuffer the scene is drawn unshadowed.
@@ -362,36 +326,11 @@ void SceneRenderer::Render(Scene& scene, const Vector2& size, std::uint64_t fram
 }
 
 void SceneRenderer::SetLights(Scene& scene) {
-    Vector4 vectors[kMaxLights];
-    Vector3 colors[kMaxLights];
-    float ranges[kMaxLights];
-    int count = 0;
-    _shadowLight = nullptr;
-    int shadowIndex = -1;
-    for (Light* l : Light::enabledLights()) {
-        if (l->scene() != &scene || count == kMaxLights) continue;
-        if (!_shadowLight && l->shadows() && l->type() == LightType::Directional && _shadowsAvailable) {
-            _shadowLight = l;
-            shadowIndex = count;
-        }
-        colors[count] = Linear(l->color()) * l->intensity();
-        vectors[count] = l->type() == LightType::Directional ? Vector4(l->transform().forward(), 0.0f)
-                                                             : Vector4(l->transform().position(), 1.0f);
-        ranges[count] = l->range();
-        ++count;
-    }
-    glUniform1i(_program.Location("uLightCount"), count);
-    if (count > 0) {
-        glUniform4fv(_program.Location("uLightVector"), count, glm::value_ptr(vectors[0]));
-        glUniform3fv(_program.Location("uLightColor"), count, glm::value_ptr(colors[0]));
-        glUniform1fv(_program.Location("uLightRange"), count, ranges);
-    }
+    const int shadowIndex = shader::SetLights(_program, scene, _shadowsAvailable, &_shadowLight);
     glUniform1i(_program.Location("uShadowLight"), shadowIndex);
+    shader::SetAmbient(_program);
     const RenderSettings& settings = RenderSettings::Current();
-    const Vector3 sky = Linear(settings.ambientLight), ground = Linear(settings.ambientGroundLight);
-    glUniform3f(_program.Location("uAmbient"), sky.x, sky.y, sky.z);
-    glUniform3f(_program.Location("uAmbientGround"), ground.x, ground.y, ground.z);
-    const Vector3 fog = Linear(settings.fogColor);
+    const Vector3 fog = shader::Linear(settings.fogColor);
     glUniform3f(_program.Location("uFogLinear"), fog.x, fog.y, fog.z);
     glUniform1i(_program.Location("uShadowTaps"), _software ? 1 : 4);
     glUniform1f(_program.Location("uShadowStep"), 1.0f / static_cast<float>(std::max(_shadowMap.resolution(), 1)));
@@ -521,13 +460,9 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
     const GpuMeshCache::Entry& gpu = pass.meshes->Get(*mesh, pass.frame);
     const Matrix4x4 model = renderer.transform().localToWorldMatrix();
     GlProgram& program = pass.depthOnly ? _depthProgram : _program;
-    glUniformMatrix4fv(program.Location("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    if (!pass.depthOnly) {
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix3fv(_program.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform1f(_program.Location("uOutline"), outlinePixels);
-    }
-    SetSkin(renderer, *mesh, program);
+    shader::SetModel(program, model, !pass.depthOnly);
+    if (!pass.depthOnly) glUniform1f(_program.Location("uOutline"), outlinePixels);
+    shader::SetSkin(program, renderer, *mesh, _boneMatrices);
     // A mirrored object turns its triangles over.
     glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
     glBindVertexArray(gpu.vertexArray);
@@ -579,21 +514,6 @@ void SceneRenderer::Draw(const MeshRenderer& renderer, Pass& pass, const Color* 
     }
     if (!pass.depthOnly) glUniform1f(_program.Location("uOutline"), 0.0f);
     glUniform1i(program.Location("uSkinned"), 0);
-}
-
-// A skinned renderer hands its bone matrices to the vertex stage, which moves each vertex by its weighted
-// bones; a mesh without bone weights (or a plain renderer) is drawn as it is.
-void SceneRenderer::SetSkin(const MeshRenderer& renderer, const Mesh& mesh, GlProgram& program) {
-    const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&renderer);
-    if (!skinned || mesh.boneIndices().size() != mesh.vertices().size() || skinned->bones().empty()) {
-        glUniform1i(program.Location("uSkinned"), 0);
-        return;
-    }
-    _boneMatrices = skinned->SkinMatrices();
-    _boneMatrices.resize(SkinnedMeshRenderer::kMaxBones, Matrix4x4(1.0f));
-    glUniformMatrix4fv(program.Location("uBones"), SkinnedMeshRenderer::kMaxBones, GL_FALSE,
-                       glm::value_ptr(_boneMatrices[0]));
-    glUniform1i(program.Location("uSkinned"), 1);
 }
 
 void SceneRenderer::UseDepthProgram(const Matrix4x4& viewProjection) {

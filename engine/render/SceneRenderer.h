@@ -69,7 +69,6 @@ private:
               bool cullBack = true);
     void DrawShadowMap(const std::vector<const MeshRenderer*>& casters, Pass& pass);
     void DrawShadowCasters(const std::vector<const MeshRenderer*>& casters, Pass& pass);
-    void SetSkin(const MeshRenderer& renderer, const Mesh& mesh, GlProgram& program);
     void UseDepthProgram(const Matrix4x4& viewProjection);
     void SortOpaque(std::vector<const MeshRenderer*>& opaque, const Vector3& eye);
     void DrawOutlines(Scene& scene, Pass& pass);

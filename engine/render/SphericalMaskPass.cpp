@@ -7,6 +7,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ShaderGlobals.h"
+#include "engine/render/ShaderCommon.h"
 
 namespace ik {
 namespace {
@@ -72,9 +73,7 @@ bool SphericalMaskPass::Draw(const MeshRenderer& renderer, std::size_t slot, con
     glUniform1f(_program.Location("_GLOBALMaskRadius"), ShaderGlobals::GetFloat("_GLOBALMaskRadius"));
     glUniform1f(_program.Location("_GLOBALMaskSoftness"), ShaderGlobals::GetFloat("_GLOBALMaskSoftness"));
     glUniformMatrix4fv(_program.Location("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(_program.Location("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix3fv(_program.Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    shader::SetModel(_program, model, true);
     const Color& tint = renderer.color();
     const Color c = m.color();
     glUniform4f(_program.Location("uColor"), c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);

@@ -11,6 +11,7 @@
 
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/support/RunCommand.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace ik {
 namespace {
@@ -26,23 +27,14 @@ Outcome RunIronkeep(const std::vector<std::string>& args, const std::vector<std:
 
 class PrefsCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ironkeep-prefs-cmd-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(_folder, ec);
-    }
-
     // `ironkeep prefs --data-dir <folder> <args>`
     Outcome Prefs(std::vector<std::string> args) {
         args.insert(args.begin(), {"prefs", "--data-dir", _folder.string()});
         return RunIronkeep(args);
     }
 
-    fs::path _folder;
+    test::ScratchFolder _scratch{"prefs-cmd"};
+    const fs::path& _folder = _scratch.Path();
 };
 
 TEST_F(PrefsCommandTest, SetThenGetOfAnIntPrintsIt) {

@@ -1,13 +1,13 @@
 // Level 1's settings panel through the input layer, in the headless game: taps open the panel and turn sound,
 // vibration and language over; the choices are in the data folder for the next start and the prefs command.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/support/RunCommand.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace ik::test {
 namespace {
@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 
 class SettingsPanelRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ironkeep-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
     // One headless second of level 1 with taps at points of the 1080 x 1920 reference frame.
     void Play(const std::string& name, const std::vector<std::pair<double, std::pair<int, int>>>& taps) {
         const fs::path script = folder / (name + ".jsonl");
@@ -46,7 +37,8 @@ protected:
         return value;
     }
 
-    fs::path folder;
+    ScratchFolder scratch{"settings"};
+    const fs::path& folder = scratch.Path();
 };
 
 // The settings button at the top, and the three switches of the open panel.

@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "presentation/GaussianBlur.h"
+#include "tests/support/WindowedSuite.h"
 
 namespace ik::test {
 namespace {
@@ -19,25 +20,8 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-class BlurWindowedTest : public ::testing::Test {
+class BlurWindowedTest : public WindowedSuite<160, 120> {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        Window::Options o;
-        o.width = 160;
-        o.height = 120;
-        o.vsync = false;
-        window = Window::Open(o, error).release();
-        ASSERT_NE(window, nullptr) << error;
-        renderer = new Renderer(*window);
-        ASSERT_TRUE(renderer->Init(error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
     void SetUp() override { ASSERT_NE(renderer, nullptr); }
 
     /// Blocks of colour with hard edges, and a few single bright pixels.
@@ -78,13 +62,8 @@ protected:
         return sum;
     }
 
-    static Window* window;
-    static Renderer* renderer;
     Scene scene{"blur"};
 };
-
-Window* BlurWindowedTest::window = nullptr;
-Renderer* BlurWindowedTest::renderer = nullptr;
 
 TEST_F(BlurWindowedTest, UploadedPictureReadsBackAsItWas) {
     ImageEffectChain& chain = renderer->imageEffects();

@@ -31,29 +31,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/WindowedSuite.h"
 
 namespace ik::test {
 namespace {
 
-class WindowedTest : public ::testing::Test {
+class WindowedTest : public WindowedSuite<320, 240> {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        Window::Options o;
-        o.width = 320;
-        o.height = 240;
-        o.vsync = false;
-        window = Window::Open(o, error).release();
-        ASSERT_NE(window, nullptr) << error;
-        renderer = new Renderer(*window);
-        ASSERT_TRUE(renderer->Init(error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
     void SetUp() override {
         ASSERT_NE(window, nullptr);
         RegisterGraphicsComponents();
@@ -100,12 +84,7 @@ protected:
         renderer->RenderFrame(scene);
         return Screenshot::ReadBackBuffer(Screen::width(), Screen::height());
     }
-
-    static Window* window;
-    static Renderer* renderer;
 };
-Window* WindowedTest::window = nullptr;
-Renderer* WindowedTest::renderer = nullptr;
 
 TEST_F(WindowedTest, EventsBecomeInputInScreenPixelsFromTheBottomLeft) {
     EventPump pump(*window);
