@@ -27,6 +27,11 @@ std::optional<Current>& State() {
     return state;
 }
 
+unsigned& Revision() {
+    static unsigned revision = 0;
+    return revision;
+}
+
 Current Load(const std::string& code) {
     Current current;
     current.language = code;
@@ -78,8 +83,14 @@ std::string Localisation::language() { return Get().language; }
 void Localisation::SetLanguage(const std::string& code) {
     if (State() && State()->language == code) return;
     State() = Load(code);
+    ++Revision();
 }
 
-void Localisation::Reset() { State().reset(); }
+void Localisation::Reset() {
+    State().reset();
+    ++Revision();
+}
+
+unsigned Localisation::revision() { return Revision(); }
 
 }  // namespace ik

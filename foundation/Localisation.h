@@ -31,6 +31,9 @@ public:
     static std::filesystem::path TableFile(std::string_view code, std::string& error);
     /// Forgets the table and the language (the next lookup reads the saved language again).
     static void Reset();
+    /// A number that changes whenever the table may have: texts composed from it are composed again when it
+    /// differs from the one they were made with.
+    static unsigned revision();
 };
 
 }  // namespace ik

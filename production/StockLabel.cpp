@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "foundation/Localisation.h"
 
 namespace ik {
 namespace {
@@ -29,16 +30,20 @@ void StockLabel::LateUpdate() {
     int stock = carrier->GetCurrentStock();
     if (gunTray && !carrier->IsMoneyTray()) stock = (stock + kBulletsPerPack - 1) / kBulletsPerPack;
     const int capacity = _showCapacity ? carrier->GetMaxStock() : 0;
-    if (stock == _shownStock && capacity == _shownCapacity) return;
+    const unsigned revision = _prefixKey.empty() ? 0 : Localisation::revision();
+    if (stock == _shownStock && capacity == _shownCapacity && revision == _shownRevision) return;
     _shownStock = stock;
     _shownCapacity = capacity;
-    text->SetText(Format(_prefix, stock, capacity));
+    _shownRevision = revision;
+    const std::string prefix = _prefixKey.empty() ? _prefix : Localisation::Text(_prefixKey) + " ";
+    text->SetText(Format(prefix, stock, capacity));
 }
 
 void StockLabel::Declare(Declaration<StockLabel>& d) {
     d.Field("_carrier", &StockLabel::_carrier)
         .Field("_text", &StockLabel::_text)
         .Field("_prefix", &StockLabel::_prefix)
+        .Field("_prefixKey", &StockLabel::_prefixKey)
         .Field("_showCapacity", &StockLabel::_showCapacity);
 }
 

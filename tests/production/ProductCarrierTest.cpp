@@ -4,6 +4,8 @@
 
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Text.h"
+#include "foundation/Localisation.h"
 #include "production/InteractionArea.h"
 #include "production/Iron.h"
 #include "tests/production/ProductionTestFixture.h"
@@ -308,6 +310,33 @@ TEST_F(ProductCarrierTest, TheSlotLayoutFillsLayersOfRowsAndTurnsTheGrid) {
     carrier.ClearPoints();
     EXPECT_TRUE(carrier.cartPoints().empty());
     EXPECT_TRUE(carrier.availability().empty());
+}
+
+TEST_F(ProductCarrierTest, StockLabelsCountPacksAndTakeTheirPrefixFromTheLanguage) {
+    Localisation::SetLanguage("en");
+    json tray = Carrier("Tray", 6, 6, {3, 0, 0}, {{"_isMountedGun", true}, {"carrierType", "mountedGunTray"}});
+    tray["id"] = "Tray";
+    auto label = [](const std::string& name, json fields) {
+        fields["type"] = "StockLabel";
+        fields["_carrier"] = "#Tray";
+        fields["_text"] = "#" + name;
+        return json{{"name", name}, {"id", name}, {"components", json::array({{{"type", "Text"}}, fields})}};
+    };
+    Begin(json::array({tray, label("Keyed", {{"_prefixKey", "label.ammo"}}),
+                       label("Plain", {{"_prefix", "x"}, {"_showCapacity", false}})}));
+    auto shown = [&](const char* name) { return Get<Text>(name).text(); };
+    ProductCarrier& carrier = Get<ProductCarrier>("Tray");
+    Fill(carrier, 2);
+    carrier.UseProduct();
+    Step();
+    EXPECT_EQ(shown("Keyed"), "AMMO 2/6") << "seven bullets are two packs begun";
+    EXPECT_EQ(shown("Plain"), "x2");
+
+    Localisation::SetLanguage("tr");
+    Step();
+    EXPECT_EQ(shown("Keyed"), "MERMİ 2/6") << "the language changed, the numbers did not";
+    EXPECT_EQ(shown("Plain"), "x2");
+    Localisation::Reset();
 }
 
 }  // namespace
