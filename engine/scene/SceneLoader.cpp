@@ -57,6 +57,11 @@ const std::vector<std::string_view> kObjectKeys = {"name",     "id",    "tag",  
 void ReadComponents(const Json& list, GameObject& object, Build& b) {
     LoadContext& ctx = b.ctx;
     if (!list.is_array()) return ctx.Expected("an array of components", list);
+    // On a template copy, the n-th listed component of a kind overrides the fields of the copy's n-th component
+    // of that kind; listed ones beyond those the copy has are added, so a plain object keeps two of a kind.
+    std::vector<Component*> inherited;
+    inherited.reserve(object.components().size());
+    for (const auto& existing : object.components()) inherited.push_back(existing.get());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& cj = list[i];
         ctx.component = fmt::format("#{}", i);
@@ -72,11 +77,11 @@ void ReadComponents(const Json& list, GameObject& object, Build& b) {
             ctx.Fail("unknown component type");
             continue;
         }
-        // On a template copy, a listed component that the copy already has gets its fields overridden.
         Component* target = nullptr;
-        for (const auto& existing : object.components()) {
-            if (existing->type() == type) {
-                target = existing.get();
+        for (Component*& existing : inherited) {
+            if (existing && existing->type() == type) {
+                target = existing;
+                existing = nullptr;  // overridden once
                 break;
             }
         }

@@ -1,8 +1,12 @@
 #include "SceneFixture.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/sandbox/SandboxComponents.h"
 #include "engine/scene/SceneDump.h"
 #include "engine/scene/SceneLoader.h"
+#include "tests/support/ScratchFolder.h"
 
 #ifndef IRONKEEP_SCENE_TEST_DATA
 #error "IRONKEEP_SCENE_TEST_DATA must name the test data folder"
@@ -229,6 +233,34 @@ TEST_F(LoaderTest, ValidateChecksWithoutRunningGameCode) {
     EXPECT_TRUE(SceneLoader::Validate(Data("good.scene.json")).ok());
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(SceneLoader::Validate(Data("wrong_type.scene.json")).errors.size(), 1u);
+}
+
+TEST_F(LoaderTest, ListedComponentsOverrideATemplatesOnesOfTheirKindInOrderAndTheRestAreAdded) {
+    ScratchFolder folder("loader");
+    const std::filesystem::path copied = folder.Path() / "pair.template.json";
+    std::ofstream(copied) << R"({"name": "Pair", "components": [{"type": "Recorder", "label": "inherited"}]})";
+    Assets::TrustFolder(folder.String());
+    Json j = {
+        {"name", "kinds"},
+        {"objects",
+         {{{"name", "Plain"},
+           {"components", {{{"type", "Recorder"}, {"label", "a"}}, {{"type", "Recorder"}, {"label", "b"}}}}},
+          {{"name", "Override"},
+           {"template", copied.string()},
+           {"components", {{{"type", "Recorder"}, {"label", "over"}}}}},
+          {{"name", "Grow"},
+           {"template", copied.string()},
+           {"components", {{{"type", "Recorder"}, {"label", "over"}}, {{"type", "Recorder"}, {"label", "extra"}}}}}}}};
+    LoadResult r = SceneLoader::LoadScene(j, "kinds.scene.json", scene);
+    ASSERT_TRUE(r.ok()) << r.errors.front();
+    auto labels = [&](const char* name) {
+        std::vector<std::string> out;
+        for (Recorder* recorder : scene.Find(name)->GetComponents<Recorder>()) out.push_back(recorder->label);
+        return out;
+    };
+    EXPECT_EQ(labels("Plain"), (std::vector<std::string>{"a", "b"})) << "a plain object keeps both";
+    EXPECT_EQ(labels("Override"), (std::vector<std::string>{"over"}));
+    EXPECT_EQ(labels("Grow"), (std::vector<std::string>{"over", "extra"}));
 }
 
 }  // namespace
