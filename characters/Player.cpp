@@ -16,12 +16,12 @@
 #include "engine/nav/NavMeshSurface.h"  // before the agent, whose header needs it
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 #include "foundation/MathsAndPhysics.h"
+#include "foundation/TemplatePool.h"
 #include "production/Producer.h"
 #include "production/ProductCarrier.h"
 
@@ -306,7 +306,7 @@ void Player::StartShoot(bool isNormal) {
     Transform* muzzle = isNormal ? _bulletParent.Get() : _downBulletParent.Get();
     Template* prefab = _bulletPrefab.Get();
     if (!muzzle || !prefab) return;
-    GameObject& shot = Instantiate(*prefab, muzzle->position(), muzzle->rotation());
+    GameObject& shot = TemplatePool::Take(*prefab, muzzle->position(), muzzle->rotation());
     if (Bullet* bullet = shot.GetComponent<Bullet>()) bullet->InitBullet(this, _bulletDamage, _bulletSpeed);
 }
 

@@ -35,8 +35,18 @@ void Bullet::InitBullet(Player* player, float damage, float speed) {
 void Bullet::StartTimer() {
     Ref<Bullet> self(this);
     _timerTween = Tween::To(*this, &Bullet::_timer, 1.0f, _lifeTime).OnComplete([self] {
-        if (Bullet* b = self.Get()) Destroy(&b->gameObject());
+        if (Bullet* b = self.Get()) TemplatePool::Give(b->gameObject());
     });
+}
+
+void Bullet::OnReuse() {
+    _timerTween.Kill();
+    _timerTween.Clear();
+    _timer = 0.0f;
+    _damage = 0.0f;
+    _mountedGun = nullptr;
+    _player = nullptr;
+    _rigidbody = nullptr;
 }
 
 void Bullet::OnTriggerEnter(Collider& other) {
@@ -47,10 +57,10 @@ void Bullet::OnTriggerEnter(Collider& other) {
     _timerTween.Kill();
     if (MountedGun* gun = _mountedGun.Get()) {
         enemy->TakeDamage(gun, nullptr, _damage);
-        Destroy(&gameObject());
+        TemplatePool::Give(gameObject());
     } else if (Player* hero = _player.Get()) {
         enemy->TakeDamage(nullptr, hero, _damage);
-        Destroy(&gameObject());
+        TemplatePool::Give(gameObject());
     }
 }
 

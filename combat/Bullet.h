@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
 #include "engine/tween/Tween.h"
+#include "foundation/TemplatePool.h"
 
 namespace ik {
 
@@ -10,8 +11,9 @@ class MountedGun;
 class Player;
 class Rigidbody;
 
-/// A bullet; exactly one shooter is set.
-class Bullet : public Component {
+/// A bullet; exactly one shooter is set. Bullets are taken from the scene's template pool and given back to it
+/// when they hit or their life ends.
+class Bullet : public Component, public Reusable {
 public:
     void OnTriggerEnter(Collider& other) override;
 
@@ -22,6 +24,8 @@ public:
     void InitBullet(Player* player, float damage, float speed);
     /// Starts the life timer.
     void StartTimer();
+    /// Back to a new bullet: no shooter, no damage, no timer.
+    void OnReuse() override;
 
     /// Seconds a bullet lives without a hit.
     float lifeTime() const { return _lifeTime; }

@@ -24,6 +24,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SoundEffects.h"
+#include "foundation/TemplatePool.h"
 #include "gamecore/Economy.h"
 #include "gamecore/PhaseTable.h"
 #include "production/Product.h"
@@ -407,26 +408,25 @@ void Enemy::CreateMoney() {
     const Ref<Player> hero = lastHitPlayer;
     const Vector3 at = transform().position();
     for (int32_t i = 0; i < count; ++i) {
-        GameObject& note = Instantiate(*prefab, at, Euler(0.0f, 90.0f, 0.0f), parent);
-        Product* product = note.GetComponent<Product>();
-        Ref<Product> item(product);
+        GameObject& note = TemplatePool::Take(*prefab, at, Euler(0.0f, 90.0f, 0.0f), parent);
+        // The note's item is looked up when it lands: the callbacks keep to the tween's inline storage.
         Ref<Transform> noteTransform(&note.transform());
         Tween::Move(note.transform(), at + Random::InsideUnitSphere(), kBurstTime)
-            .OnComplete([item, noteTransform, gun, hero, side, landingHeight] {
+            .OnComplete([noteTransform, gun, hero, side, landingHeight] {
                 Transform* t = noteTransform.Get();
                 if (!t) return;
                 Transform* shooter = hero ? &hero->transform() : (gun ? &gun->transform() : nullptr);
                 if (!shooter) {
                     // Nobody to fly to: the note would lie there for ever.
-                    Destroy(&t->gameObject());
+                    TemplatePool::Give(t->gameObject());
                     return;
                 }
                 const Vector3 s = shooter->position();
                 Tween::Move(*t, Vector3(s.x + side, landingHeight, s.z - 1.0f), kHopTime)
-                    .OnComplete([item, noteTransform, gun, hero] {
+                    .OnComplete([noteTransform, gun, hero] {
                         Transform* t2 = noteTransform.Get();
                         if (!t2) return;
-                        Product* p = item.Get();
+                        Product* p = t2->gameObject().GetComponent<Product>();
                         if (MountedGun* killer = gun.Get()) {
                             ProductCarrier* tray = killer->GetMoneyCarrier();
                             if (tray && p) {
@@ -438,7 +438,7 @@ void Enemy::CreateMoney() {
                             p->MoveToPlayer(player);
                             return;
                         }
-                        Destroy(&t2->gameObject());
+                        TemplatePool::Give(t2->gameObject());
                     });
             });
     }

@@ -7,9 +7,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/graphics/Camera.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Instantiate.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "foundation/TemplatePool.h"
 #include "production/ProductCarrier.h"
 
 namespace ik {
@@ -122,7 +122,7 @@ void MountedGun::CreateBullet() {
                           Template* prefab = gun->_bulletPrefab.Get();
                           Transform* muzzle = gun->_bulletParent.Get();
                           if (!prefab || !muzzle) return;
-                          GameObject& shot = Instantiate(*prefab, muzzle->position(), muzzle->rotation());
+                          GameObject& shot = TemplatePool::Take(*prefab, muzzle->position(), muzzle->rotation());
                           if (Bullet* bullet = shot.GetComponent<Bullet>()) {
                               bullet->InitBullet(gun, gun->_bulletDamage, gun->_bulletSpeed);
                           }

@@ -6,6 +6,7 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SoundEffects.h"
+#include "foundation/TemplatePool.h"
 #include "gamecore/Economy.h"
 
 namespace ik {
@@ -36,11 +37,18 @@ void Product::Update() {
         _canMoveToPlayer = false;
         if (Economy* economy = Economy::Current()) economy->IncreaseMoney(1);
         SoundEffects::Play(SoundEffect::Coin);
-        Destroy(&gameObject());
+        TemplatePool::Give(gameObject());
     }
 }
 
 void Product::OnDestroy() { _scaleTween.Kill(); }
+
+void Product::OnReuse() {
+    _scaleTween.Kill();
+    _scaleTween.Clear();
+    _canMoveToPlayer = false;
+    _player = nullptr;
+}
 
 void Product::Declare(Declaration<Product>& d) { d.Field("_speed", &Product::_speed); }
 

@@ -15,6 +15,7 @@
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
 #include "foundation/SoundEffects.h"
+#include "foundation/TemplatePool.h"
 #include "gamecore/FullLabel.h"
 #include "production/InteractionArea.h"
 #include "production/Product.h"
@@ -70,7 +71,7 @@ void ProductCarrier::GiveProduct(Product* product, bool animateOnPath, bool rese
                                  float pathMiddlePointHeight) {
     if (!product) return;
     if (_products.size() >= _cartPoints.size()) {
-        Destroy(&product->gameObject());
+        TemplatePool::Give(product->gameObject());
         return;
     }
     _products.emplace_back(product);
@@ -143,7 +144,7 @@ void ProductCarrier::UseProduct() {
     Product* spent = _products[last].Get();
     _products.pop_back();
     if (last < _isAvailable.size()) _isAvailable[last] = true;
-    if (spent) Destroy(&spent->gameObject());
+    if (spent) TemplatePool::Give(spent->gameObject());
     Save();
 }
 
@@ -158,7 +159,7 @@ int32_t ProductCarrier::DestroyProduct(int32_t count) {
         Product* item = _products[index].Get();
         _products.erase(_products.begin() + i);
         if (index < _isAvailable.size()) _isAvailable[index] = true;
-        if (item) Destroy(&item->gameObject());
+        if (item) TemplatePool::Give(item->gameObject());
     }
     if (lower < n) Save();
     return n - lower;

@@ -1,9 +1,13 @@
 // One busy frame of level 1: all three towers unlocked from a prepared save, at least 40 enemies climbing and
 // hunting, the three mounted guns manned and firing, and the hero shooting on the start tower. Between timed
 // frames the enemies, the trays and the hero's health are topped up so the fight never thins out.
-// Counters: allocs_per_frame (heap allocations of the game thread inside the timed frames).
+// Counters: allocs_per_frame (heap allocations of the game thread inside the timed frames). With
+// IRONKEEP_BENCH_ALLOC_SITES=N in the environment the N most frequent call stacks of those allocations are
+// written to stderr at the end.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -93,15 +97,18 @@ void BM_BusyLevelFrame(benchmark::State& state) {
                 topUp();
                 step();
             }
+            const char* sites = std::getenv("IRONKEEP_BENCH_ALLOC_SITES");
             long long allocations = 0;
             long long frames = 0;
             for (auto _ : state) {
                 state.PauseTiming();
                 topUp();
                 const long long before = static_cast<long long>(ik::bench::AllocationsSoFar());
+                if (sites) ik::bench::StartRecordingSites();
                 state.ResumeTiming();
                 step();
                 state.PauseTiming();
+                ik::bench::StopRecordingSites();
                 allocations += static_cast<long long>(ik::bench::AllocationsSoFar()) - before;
                 ++frames;
                 state.ResumeTiming();
@@ -113,6 +120,7 @@ void BM_BusyLevelFrame(benchmark::State& state) {
             state.counters["guns_firing"] = firing;
             state.counters["hero_shooting"] = hero->canShoot ? 1 : 0;
             state.SetItemsProcessed(state.iterations());
+            if (sites) ik::bench::PrintSites(stderr, std::atoi(sites), static_cast<double>(frames ? frames : 1));
         }
     }
     ik::PlayerPrefs::SetDefault(previous);

@@ -563,6 +563,26 @@ int TweenManager::KillAll(bool complete) {
     return KillMatching([](std::uint32_t, const Slot&) { return true; }, complete);
 }
 
+int TweenManager::DropBoundTo(std::span<const ObjectId> targets) {
+    if (targets.empty()) return 0;
+    int count = 0;
+    auto visit = [&](const std::vector<std::uint32_t>& list) {
+        for (const std::uint32_t i : list) {
+            const Slot& s = SlotAt(i);
+            if ((s.flags & (kAllocated | kKilled | kHasTarget)) != (kAllocated | kHasTarget)) continue;
+            const ObjectId target = ExtrasAt(i).target;
+            if (std::find(targets.begin(), targets.end(), target) == targets.end()) continue;
+            KillSilently(i);
+            ++count;
+        }
+    };
+    // Marking a tween killed leaves the lists as they are; the updates release the slots.
+    visit(_running[0]);
+    visit(_running[1]);
+    visit(_pending);
+    return count;
+}
+
 // ---- options ----------------------------------------------------------------------------------------------------
 
 void TweenManager::SetEase(TweenId id, Ease ease, float overshoot) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,9 @@ public:
     int KillAll(ObjectId target, bool complete);
     /// Kills every tween; returns how many.
     int KillAll(bool complete);
+    /// Drops every tween bound to one of `targets` without a callback, as the destruction of its target does
+    /// (an object parked for reuse); returns how many.
+    int DropBoundTo(std::span<const ObjectId> targets);
 
     /// The ease and the back eases' overshoot (sequences keep running linearly).
     void SetEase(TweenId id, Ease ease, float overshoot);

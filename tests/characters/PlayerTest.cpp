@@ -328,8 +328,12 @@ TEST_F(PlayerCombatTest, AHeroBulletThatHitsNothingIsGoneAfterItsLifeTime) {
     Seconds(0.5f, kFrame);
     ASSERT_TRUE(shot);
     EXPECT_GT(Distance(shot->transform().position(), from), 10.0f) << "it flies";
+    EXPECT_TRUE(shot->gameObject().activeInHierarchy());
     Seconds(1.1f, kFrame);
-    EXPECT_FALSE(shot) << "a 1.5 s life";
+    // A 1.5 s life: then out of play, switched off and parked for the next shot.
+    ASSERT_TRUE(shot);
+    EXPECT_FALSE(shot->gameObject().activeInHierarchy());
+    EXPECT_TRUE(TemplatePool::Current().IsParked(shot->gameObject()));
 }
 
 TEST_F(PlayerCombatTest, ACartRideEndsAndTheCartGoesHomeWhenTheHeroHasToShoot) {

@@ -2,6 +2,7 @@
 // target comes in reach, the need-ammo sign, the barrel at rest, and the range trigger's list.
 #include "combat/MountedGunShootRange.h"
 #include "engine/scene/GameObject.h"
+#include "foundation/TemplatePool.h"
 #include "tests/combat/CombatTestFixture.h"
 
 namespace ik::test {
@@ -175,9 +176,13 @@ TEST_F(MountedGunTest, AGunsBulletThatMissesIsRemovedByItsLifeTimer) {
     // Turned away from the enemy, it flies on through nothing.
     shot->GetComponent<Rigidbody>()->velocity = Vector3(0.0f, 35.0f, 0.0f);
     StepFor(shot->lifeTime() - 0.1f, kDt);
-    EXPECT_TRUE(shot);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(shot->gameObject().activeInHierarchy());
     StepFor(0.2f, kDt);
-    EXPECT_FALSE(shot);
+    // Out of play: switched off and parked for the next shot.
+    ASSERT_TRUE(shot);
+    EXPECT_FALSE(shot->gameObject().activeInHierarchy());
+    EXPECT_TRUE(TemplatePool::Current().IsParked(shot->gameObject()));
 }
 
 }  // namespace
