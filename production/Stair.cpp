@@ -74,6 +74,8 @@ Routine PayIn(Ref<Stair> stair, Ref<Player> player) {
     game->SpendIronForStairs(&s->gameObject(), amount);
     s->UpdateUI(s->purchase().paid, amount);
     s->AddPaid(amount);
+    // Saved with the iron it took: a game that ends during the wait keeps the payment.
+    s->Save();
     co_await WaitForSeconds(kOpenDelay);
     if (Stair* after = stair.Get()) {
         after->UpdateStairs();

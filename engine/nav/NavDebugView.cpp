@@ -81,7 +81,7 @@ NavDebugGeometry NavDebugView::Collect(Scene& scene, const Options& options) {
     if (options.obstacles) {
         for (NavMeshObstacle* obstacle : system->obstacles()) {
             const NavCarveShape shape = obstacle->WorldShape();
-            const Color color = obstacle->carving() ? kObstacle : kStandIn;
+            const Color color = obstacle->carvesNow() ? kObstacle : kStandIn;
             const std::size_t n = shape.footprint.size();
             for (std::size_t i = 0; i < n; ++i) {
                 const Vector2& a = shape.footprint[i];

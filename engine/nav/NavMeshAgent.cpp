@@ -188,8 +188,20 @@ bool NavMeshAgent::PlanPath(const Vector3& target) {
     const float ext[3] = {extents.x, extents.y, extents.z};
     dtPolyRef endRef = 0;
     float endPos[3];
-    if (dtStatusFailed(query->findNearestPoly(want, ext, filter, &endRef, endPos)) || !endRef ||
-        ag->state != DT_CROWDAGENT_STATE_WALKING || !ag->corridor.getFirstPoly()) {
+    // Game code sets the same destination frame after frame: the mesh has not changed, nor has its nearest point.
+    bool found = false;
+    if (_lookedUpVersion == data.version() && target == _lookedUp) {
+        endRef = static_cast<dtPolyRef>(_lookedUpPolygon);
+        dtVcopy(endPos, _lookedUpPoint.data());
+        found = true;
+    } else if (dtStatusSucceed(query->findNearestPoly(want, ext, filter, &endRef, endPos)) && endRef) {
+        _lookedUp = target;
+        _lookedUpVersion = data.version();
+        _lookedUpPolygon = endRef;
+        dtVcopy(_lookedUpPoint.data(), endPos);
+        found = true;
+    }
+    if (!found || ag->state != DT_CROWDAGENT_STATE_WALKING || !ag->corridor.getFirstPoly()) {
         ClearPath();
         _hasDestination = false;
         return false;

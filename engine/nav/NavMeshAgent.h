@@ -158,6 +158,11 @@ private:
     Vector3 _destination{0.0f};
     Vector3 _pathEnd{0.0f};
     std::uint64_t _destinationPolygon = 0;
+    // The surface point last found for a destination, valid while the mesh stays at that version.
+    Vector3 _lookedUp{std::numeric_limits<float>::quiet_NaN()};
+    std::uint64_t _lookedUpVersion = 0;
+    std::uint64_t _lookedUpPolygon = 0;
+    std::array<float, 3> _lookedUpPoint{};
     Vector3 _lastWritten{std::numeric_limits<float>::quiet_NaN()};
     std::uint64_t _pathVersion = 1;
     std::uint64_t _cachedVersion = 0;

@@ -32,6 +32,12 @@ int Log2(int v) {
 
 constexpr int kQueryNodes = 4096;
 
+// Versions are counted over every mesh of the process, so that a version names one state of one mesh.
+std::uint64_t NextVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 // Calls f(i) for every i below count, on a few threads at once. Each i is independent of the others.
 template <class F>
 void ParallelFor(std::size_t count, F&& f) {
@@ -72,7 +78,7 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
     _geometry = std::move(geometry);
     _dirtyTiles.clear();
     _lastBuild = {};
-    ++_version;
+    _version = NextVersion();
     const NavBounds& bounds = _geometry.bounds();
     const float tw = _settings.TileWorldSize();
     constexpr double kMaxTiles = 1 << 14;
@@ -125,6 +131,8 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
     _openSpace.resize(count);
     _encodedOpenSpace.clear();
     _encodedOpenSpace.resize(count);
+    _cuts.clear();
+    _cuts.resize(count);
 
     // A bake of the same level gives the open space of every tile, and the polygons of those tiles whose carves
     // are still the same; the rest is built, each tile on its own, spread over the processors.
@@ -202,7 +210,13 @@ bool NavMeshData::Build(const NavBuildSettings& settings, NavInputGeometry geome
         const int tz = static_cast<int>(i / static_cast<std::size_t>(_tilesX));
         _openSpace[i] = std::move(built[i].tile.openSpace);
         _encodedOpenSpace[i] = std::move(built[i].tile.encodedOpenSpace);
-        AddTile(tx, tz, built[i].tile.ReleaseData(), built[i].tile.size, firstError.empty() ? &firstError : nullptr);
+        const bool faultless = built[i].openError.empty() && built[i].tileError.empty();
+        if (AddTile(tx, tz, built[i].tile.ReleaseData(), built[i].tile.size,
+                    firstError.empty() ? &firstError : nullptr) &&
+            faultless) {
+            for (const NavCarveShape* carve : CarvesFor(tx, tz)) _cuts[i].current.push_back(*carve);
+            _cuts[i].whole = true;
+        }
     }
     if (!firstError.empty()) {
         error = firstError;
@@ -238,27 +252,74 @@ const rcCompactHeightfield* NavMeshData::OpenSpaceFor(std::size_t index) {
     return _openSpace[index].get();
 }
 
-void NavMeshData::BuildTile(int tx, int tz, std::string* error) {
-    if (!_mesh) return;
+bool NavMeshData::BuildTile(int tx, int tz, std::string* error) {
+    if (!_mesh) return false;
     const std::size_t index =
         static_cast<std::size_t>(tz) * static_cast<std::size_t>(_tilesX) + static_cast<std::size_t>(tx);
-    NavTileData tile = _builder->BuildTile(OpenSpaceFor(index), CarvesFor(tx, tz), tx, tz);
-    if (!tile.error.empty() && error) *error = tile.error;
-    AddTile(tx, tz, tile.data, tile.size, error);
+    const std::vector<const NavCarveShape*> carves = CarvesFor(tx, tz);
+    TileCuts& cuts = _cuts[index];
+    auto cutWith = [&](const std::vector<NavCarveShape>& shapes) {
+        return std::equal(shapes.begin(), shapes.end(), carves.begin(), carves.end(),
+                          [](const NavCarveShape& a, const NavCarveShape* b) { return a == *b; });
+    };
+    if (cuts.whole && cutWith(cuts.current)) return false;
+
+    std::vector<NavCarveShape> now;
+    now.reserve(carves.size());
+    for (const NavCarveShape* carve : carves) now.push_back(*carve);
+    unsigned char* data = nullptr;
+    int size = 0;
+    bool faultless = true;
+    const auto kept =
+        std::find_if(cuts.kept.begin(), cuts.kept.end(), [&](const KeptCut& k) { return cutWith(k.carves); });
+    if (kept != cuts.kept.end()) {
+        std::rotate(cuts.kept.begin(), kept, kept + 1);  // the latest first
+        const std::vector<unsigned char>& bytes = cuts.kept.front().data;
+        if (!bytes.empty()) {
+            data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+            if (!data) {
+                if (error) *error = fmt::format("tile ({}, {}): no memory for its data", tx, tz);
+                faultless = false;
+            } else {
+                std::copy(bytes.begin(), bytes.end(), data);
+                size = static_cast<int>(bytes.size());
+            }
+        }
+    } else {
+        NavTileData tile = _builder->BuildTile(OpenSpaceFor(index), carves, tx, tz);
+        ++_tileCuts;
+        if (!tile.error.empty()) {
+            if (error) *error = tile.error;
+            faultless = false;
+        } else {
+            // Kept as the builder made it: the mesh writes its links into the data it is handed.
+            KeptCut cut{now, {}};
+            if (tile.data) cut.data.assign(tile.data, tile.data + tile.size);
+            cuts.kept.insert(cuts.kept.begin(), std::move(cut));
+            if (cuts.kept.size() > kKeptCutsPerTile) cuts.kept.pop_back();
+        }
+        data = tile.data;
+        size = tile.size;
+    }
+    const bool added = AddTile(tx, tz, data, size, error);
+    cuts.whole = added && faultless;
+    cuts.current = std::move(now);
+    return true;
 }
 
-void NavMeshData::AddTile(int tx, int tz, unsigned char* data, int size, std::string* error) {
+bool NavMeshData::AddTile(int tx, int tz, unsigned char* data, int size, std::string* error) {
     if (const dtTileRef old = _mesh->getTileRefAt(tx, tz, 0)) {
         _mesh->removeTile(old, nullptr, nullptr);
-        ++_version;
+        _version = NextVersion();
     }
-    if (!data) return;
+    if (!data) return true;
     if (dtStatusFailed(_mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
         dtFree(data);
         if (error && error->empty()) *error = fmt::format("tile ({}, {}) could not be added", tx, tz);
-        return;
+        return false;
     }
-    ++_version;
+    _version = NextVersion();
+    return true;
 }
 
 void NavMeshData::MarkDirty(const NavBounds& bounds) {
@@ -309,13 +370,15 @@ int NavMeshData::RebuildDirtyTiles() {
     if (_dirtyTiles.empty()) return 0;
     std::set<std::pair<int, int>> tiles = std::move(_dirtyTiles);
     _dirtyTiles.clear();
+    int replaced = 0;
     for (const auto& [tx, tz] : tiles) {
         std::string error;
-        BuildTile(tx, tz, &error);
+        if (!BuildTile(tx, tz, &error)) continue;
         if (!error.empty()) Log::Warning("navigation tile ({}, {}) rebuilt with a fault: {}", tx, tz, error);
         ++_tileRebuilds;
+        ++replaced;
     }
-    return static_cast<int>(tiles.size());
+    return replaced;
 }
 
 std::size_t NavMeshData::keptBytes() const {
@@ -324,6 +387,9 @@ std::size_t NavMeshData::keptBytes() const {
         if (open) bytes += NavTileBuilder::Bytes(*open);
     }
     for (const NavEncodedOpenSpace& encoded : _encodedOpenSpace) bytes += encoded.size;
+    for (const TileCuts& cuts : _cuts) {
+        for (const KeptCut& cut : cuts.kept) bytes += cut.data.size();
+    }
     return bytes;
 }
 

@@ -14,7 +14,11 @@ void NavMeshObstacle::Declare(Declaration<NavMeshObstacle>& d) {
         .Field("_radius", &NavMeshObstacle::_radius)
         .Field("_height", &NavMeshObstacle::_height)
         .Field("_carve", &NavMeshObstacle::_carve)
-        .Field("_moveThreshold", &NavMeshObstacle::_moveThreshold);
+        .Field("_moveThreshold", &NavMeshObstacle::_moveThreshold)
+        .Min(0.0)
+        .Field("_carveOnlyStationary", &NavMeshObstacle::_carveOnlyStationary)
+        .Field("_carvingTimeToStationary", &NavMeshObstacle::_carvingTimeToStationary)
+        .Range(0.0, 3600.0);
 }
 
 void NavMeshObstacle::OnEnable() {
@@ -22,12 +26,15 @@ void NavMeshObstacle::OnEnable() {
     if (!s) return;
     NoteApplied();
     _registered = true;
+    _lifted = false;
+    _stillFor = 0.0f;
     s->System<NavMeshSystem>().AddObstacle(*this);
 }
 
 void NavMeshObstacle::OnDisable() {
     if (!_registered) return;
     _registered = false;
+    _lifted = false;
     if (Scene* s = scene()) {
         if (auto* system = s->FindSystem<NavMeshSystem>()) system->RemoveObstacle(*this);
     }
@@ -61,6 +68,12 @@ void NavMeshObstacle::SetHeight(float height) {
 }
 void NavMeshObstacle::SetCarving(bool carve) {
     _carve = carve;
+    if (!carve) _lifted = false;
+    Changed();
+}
+void NavMeshObstacle::SetCarveOnlyStationary(bool on) {
+    _carveOnlyStationary = on;
+    if (!on) _lifted = false;
     Changed();
 }
 
@@ -79,6 +92,28 @@ bool NavMeshObstacle::MovedSinceApplied() {
     _seenStamp = t.changeStamp();
     return Distance(t.position(), _appliedPosition) > _moveThreshold || Angle(t.rotation(), _appliedRotation) > 1.0f ||
            Distance(t.lossyScale(), _appliedScale) > 1e-3f;
+}
+
+bool NavMeshObstacle::FollowMotion(float dt) {
+    if (!_registered) return false;
+    const bool moved = MovedSinceApplied();
+    if (!_carve || !_carveOnlyStationary) {
+        if (moved) NoteApplied();
+        return moved;
+    }
+    if (moved) {
+        // Lifted at the first move; later moves only carry the stand-in along.
+        NoteApplied();
+        _lifted = true;
+        _stillFor = 0.0f;
+        return true;
+    }
+    if (!_lifted) return false;
+    _stillFor += dt;
+    if (_stillFor < _carvingTimeToStationary) return false;
+    _lifted = false;
+    NoteApplied();
+    return true;
 }
 
 void NavMeshObstacle::NoteApplied() {

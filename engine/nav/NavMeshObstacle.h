@@ -2,7 +2,9 @@
 // A navigation obstacle: a box or an upright capsule in the object's local space. While it is enabled, a
 // carving obstacle cuts its volume out of every surface it stands on (only the tiles it reaches are rebuilt,
 // before the next query); one that does not carve stands in the crowd so that agents steer around it.
-// Moving, turning or scaling its object by more than the move threshold cuts it again at the new place.
+// Moving, turning or scaling its object by more than the move threshold cuts it again at the new place; one
+// that carves only when stationary instead lifts its cut while it moves (standing in the crowd meanwhile) and
+// cuts again once it has stood still for its time to stationary.
 #include <array>
 #include <cstdint>
 
@@ -20,7 +22,7 @@ public:
     enum class Shape { Box, Capsule };
 
     /// Designer fields: "_shape", "_center", "_size" (box), "_radius", "_height" (capsule), "_carve",
-    /// "_moveThreshold".
+    /// "_moveThreshold", "_carveOnlyStationary", "_carvingTimeToStationary".
     static void Declare(Declaration<NavMeshObstacle>& d);
 
     /// Cuts (or stands in) every surface.
@@ -48,6 +50,16 @@ public:
     /// How far the object may move before the cut follows.
     float moveThreshold() const { return _moveThreshold; }
     void SetMoveThreshold(float threshold) { _moveThreshold = threshold; }
+    /// True when a carving obstacle cuts only while it stands still: a move beyond the threshold lifts the cut
+    /// (the obstacle stands in the crowd instead) until it has not moved for the time to stationary. Off, every
+    /// such move cuts again at once. Switching it on or off takes effect at once.
+    bool carveOnlyStationary() const { return _carveOnlyStationary; }
+    void SetCarveOnlyStationary(bool on);
+    /// Seconds a carving obstacle that carves only when stationary must stand still before it cuts again.
+    float carvingTimeToStationary() const { return _carvingTimeToStationary; }
+    void SetCarvingTimeToStationary(float seconds) { _carvingTimeToStationary = seconds; }
+    /// True while the obstacle cuts the surfaces: enabled, carving and not lifted by a move.
+    bool carvesNow() const { return _registered && _carve && !_lifted; }
 
     /// The volume in world space, as it is now.
     NavCarveShape WorldShape() const;
@@ -63,6 +75,9 @@ private:
     /// True when the object moved, turned or scaled enough since the last cut.
     bool MovedSinceApplied();
     void NoteApplied();
+    /// The frame's look at the object's pose, `dt` seconds after the last: true when the surfaces must apply
+    /// the obstacle again (cut at the new place, lift or lay the cut, move the stand-in).
+    bool FollowMotion(float dt);
 
     Shape _shape = Shape::Box;
     Vector3 _center{0.0f};
@@ -71,8 +86,13 @@ private:
     float _height = 2.0f;
     bool _carve = true;
     float _moveThreshold = 0.1f;
+    bool _carveOnlyStationary = false;
+    float _carvingTimeToStationary = 0.5f;
 
     bool _registered = false;
+    // Moving with carving only when stationary: the cut is lifted, and the seconds it has stood still since.
+    bool _lifted = false;
+    float _stillFor = 0.0f;
     Vector3 _appliedPosition{0.0f};
     Quaternion _appliedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _appliedScale{1.0f};

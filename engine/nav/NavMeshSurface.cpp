@@ -150,7 +150,7 @@ bool NavMeshSurface::BuildNavMesh() {
     auto* system = s->FindSystem<NavMeshSystem>();
     if (system) {
         for (NavMeshObstacle* obstacle : system->obstacles()) {
-            if (obstacle->carving()) _data->SetCarve(obstacle->Key(), obstacle->WorldShape());
+            if (obstacle->carvesNow()) _data->SetCarve(obstacle->Key(), obstacle->WorldShape());
         }
     }
     std::string error;
@@ -170,7 +170,7 @@ bool NavMeshSurface::BuildNavMesh() {
     }
     if (system) {
         for (NavMeshObstacle* obstacle : system->obstacles()) {
-            if (!obstacle->carving()) ApplyObstacle(*obstacle);
+            if (!obstacle->carvesNow()) ApplyObstacle(*obstacle);
         }
     }
     for (const Keep& k : keep) {
@@ -187,8 +187,7 @@ bool NavMeshSurface::BuildNavMesh() {
 void NavMeshSurface::EnsureUpToDate() {
     if (!_built) BuildNavMesh();
     if (_data && _data->dirty() && !_reseating) {
-        _data->RebuildDirtyTiles();
-        ReseatAll();
+        if (_data->RebuildDirtyTiles() > 0) ReseatAll();
     }
 }
 
@@ -351,7 +350,7 @@ void NavMeshSurface::GrowCrowd() {
     if (Scene* s = scene()) {
         if (auto* system = s->FindSystem<NavMeshSystem>()) {
             for (NavMeshObstacle* obstacle : system->obstacles()) {
-                if (!obstacle->carving()) ApplyObstacle(*obstacle);
+                if (!obstacle->carvesNow()) ApplyObstacle(*obstacle);
             }
         }
     }
@@ -361,7 +360,7 @@ void NavMeshSurface::ApplyObstacle(NavMeshObstacle& obstacle) {
     if (!_data || !_data->built()) return;
     const std::uint64_t key = obstacle.Key();
     const NavCarveShape shape = obstacle.WorldShape();
-    if (obstacle.carving()) {
+    if (obstacle.carvesNow()) {
         if (auto it = _standIns.find(key); it != _standIns.end()) {
             if (_crowd) _crowd->Remove(it->second.slot);
             _standIns.erase(it);

@@ -73,10 +73,7 @@ void NavMeshSystem::RunPhase(FramePhase phase, Scene& scene) {
     // nothing once the buffers are large enough.
     _obstacleSnapshot.assign(_obstacles.begin(), _obstacles.end());
     for (NavMeshObstacle* obstacle : _obstacleSnapshot) {
-        if (obstacle->MovedSinceApplied()) {
-            obstacle->NoteApplied();
-            ObstacleChanged(*obstacle);
-        }
+        if (obstacle->FollowMotion(dt)) ObstacleChanged(*obstacle);
     }
     _surfaceSnapshot.assign(_surfaces.begin(), _surfaces.end());
     for (NavMeshSurface* surface : _surfaceSnapshot) surface->EnsureUpToDate();

@@ -1,7 +1,7 @@
 #pragma once
-// The navigation part of a scene's frame. After Update: obstacles that moved are cut again, surfaces build
-// what changed, agents still waiting for a surface are placed, then every surface's crowd moves its agents
-// and the objects follow.
+// The navigation part of a scene's frame. After Update: obstacles that moved are cut again (or lift their cut
+// while they move, and cut once they stand still), surfaces build what changed, agents still waiting for a
+// surface are placed, then every surface's crowd moves its agents and the objects follow.
 #include <vector>
 
 #include "engine/core/Maths.h"

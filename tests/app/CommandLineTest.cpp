@@ -259,8 +259,18 @@ TEST(CommandLineTest, ARunStoppedAndStartedAgainOnItsFolderHasTheSameProgress) {
         ASSERT_EQ(again.exitCode, 0);
         const auto a = nlohmann::json::parse(first.out);
         const auto b = nlohmann::json::parse(again.out);
-        for (const char* field : {"money", "iron", "kills", "stairs", "stations"})
-            EXPECT_EQ(a[field], b[field]) << field;
+        for (const char* field : {"money", "iron", "kills", "stations"}) EXPECT_EQ(a[field], b[field]) << field;
+        // A staircase's record is the same; steps whose opening was still under way when the run stopped stand
+        // built once the record is loaded.
+        ASSERT_EQ(a["stairs"].size(), b["stairs"].size());
+        for (std::size_t i = 0; i < a["stairs"].size(); ++i) {
+            nlohmann::json stopped = a["stairs"][i];
+            nlohmann::json resumed = b["stairs"][i];
+            EXPECT_GE(resumed["builtSteps"].get<int>(), stopped["builtSteps"].get<int>()) << stopped["name"];
+            stopped.erase("builtSteps");
+            resumed.erase("builtSteps");
+            EXPECT_EQ(stopped, resumed);
+        }
         // A step of the tutorial left halfway is played again from its start (AutoplayRunTest pins that), so the
         // step is the same once the tutorial is over.
         if (a["tutorialStep"] == 9) {

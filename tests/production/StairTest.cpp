@@ -114,6 +114,7 @@ TEST_F(StairTest, APaymentOfThirtyFiveOfAHundredOpensThreeStepsOneTenthApartHalf
     Stairs().PurchaseStairs(&hero);
     EXPECT_EQ(IronHeld(), 0) << "all the iron the hero holds";
     EXPECT_EQ(Stairs().purchase().paid, 35);
+    EXPECT_EQ(Saved(), R"({"paid":35,"isUnlocked":false})") << "saved with the iron it took, before the steps open";
 
     struct Moment {
         float at;

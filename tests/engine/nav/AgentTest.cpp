@@ -352,6 +352,21 @@ TEST_F(NavTest, DestinationSetEveryFrameLeadsTheAgentOn) {
     EXPECT_NEAR(agent.remainingDistance(), 1.0f, 0.2f);
 }
 
+TEST_F(NavTest, SameDestinationAfterTheSurfaceChangedLeadsToTheNewNearestPoint) {
+    AddGround();
+    AddSurface();
+    NavMeshAgent& agent = AddAgent({-8, 0, 0});
+    const Vector3 goal(4, 0, 0);
+    ASSERT_TRUE(agent.SetDestination(goal));
+    EXPECT_LT(DistanceXZ(agent.path().corners.back(), goal), 0.05f);
+    // The goal is cut out of the surface: set again, the path ends at the edge of the cut, not at the goal.
+    AddObstacle({4, 0.5f, 0}, NavMeshObstacle::Shape::Box, Vector3(2.0f));
+    Step();
+    ASSERT_TRUE(agent.SetDestination(goal));
+    EXPECT_GT(DistanceXZ(agent.path().corners.back(), goal), 1.2f);
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
+}
+
 TEST_F(NavTest, ResetPathStopsTheAgent) {
     AddGround();
     AddSurface();

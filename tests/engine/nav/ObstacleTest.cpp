@@ -1,5 +1,6 @@
 // Obstacles: carving cuts the surface while enabled (only the tiles touched are rebuilt, before the next
-// query); obstacles that do not carve are walked around.
+// query); obstacles that do not carve are walked around; one that carves only when stationary lifts its cut
+// while it moves and cuts again once it has stood still; tiles come back from their kept cuts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -251,6 +252,193 @@ TEST_F(NavTest, ObstaclesChangedWhileTheSurfaceIsOffAreSeenWhenItComesBack) {
     surface.SetEnabled(true);
     EXPECT_TRUE(surface.SamplePosition({0, 0, 0}, 0.3f, hit));
     EXPECT_FALSE(surface.SamplePosition({5, 0, 0}, 0.3f, hit));
+}
+
+// ---- carving only when stationary ----------------------------------------------------------------------------
+
+class Stationary : public NavTest {
+protected:
+    /// Ground, a surface and a box obstacle that carves only when stationary, standing at (x, 0, 0).
+    NavMeshObstacle& AddCartAt(float x) {
+        AddGround();
+        surface = &AddSurface();
+        NavMeshObstacle& cart = AddObstacle({x, 0.5f, 0}, NavMeshObstacle::Shape::Box, {1.0f, 1.0f, 4.0f});
+        cart.SetCarveOnlyStationary(true);
+        cart.SetCarvingTimeToStationary(0.5f);
+        surface->EnsureUpToDate();
+        return cart;
+    }
+    bool CutAt(float x) {
+        NavMeshHit hit;
+        return !surface->SamplePosition({x, 0, 0}, 0.3f, hit);
+    }
+    NavMeshSurface* surface = nullptr;
+};
+
+TEST_F(Stationary, MovingObstacleLiftsItsCutAndCutsAgainOnceStillForItsTime) {
+    NavMeshObstacle& cart = AddCartAt(-4.0f);
+    // Switched on standing still, it cuts at once.
+    EXPECT_TRUE(cart.carvesNow());
+    EXPECT_TRUE(CutAt(-4.0f));
+    // Rolling to x = 4 at 9 units a second: the cut is lifted at the first frame and not laid while it rolls.
+    Transform& t = cart.transform();
+    t.SetPosition({-3.85f, 0.5f, 0});
+    Step();
+    EXPECT_FALSE(cart.carvesNow());
+    EXPECT_FALSE(CutAt(-4.0f));
+    const std::uint64_t cutsRolling = surface->data()->tileCuts();
+    const std::uint64_t replacedRolling = surface->data()->tileRebuilds();
+    while (t.position().x < 4.0f) {
+        t.SetPosition(t.position() + Vector3(0.15f, 0, 0));
+        Step();
+        EXPECT_FALSE(cart.carvesNow()) << t.position().x;
+        EXPECT_FALSE(CutAt(t.position().x)) << t.position().x;
+    }
+    EXPECT_EQ(surface->data()->tileCuts(), cutsRolling);
+    EXPECT_EQ(surface->data()->tileRebuilds(), replacedRolling);
+    // Stopped: not yet cut a little before its time, cut right after it.
+    const int before = static_cast<int>(0.5f / kFrame) - 3;
+    Step(before);
+    EXPECT_FALSE(CutAt(t.position().x));
+    Step(4);
+    EXPECT_TRUE(cart.carvesNow());
+    EXPECT_TRUE(CutAt(t.position().x));
+    EXPECT_FALSE(CutAt(-4.0f));
+}
+
+TEST_F(Stationary, MovesWithinTheThresholdKeepTheCut) {
+    NavMeshObstacle& cart = AddCartAt(0.0f);
+    const std::uint64_t replaced = surface->data()->tileRebuilds();
+    for (int i = 0; i < 60; ++i) {
+        cart.transform().SetPosition({(i % 2) * 0.05f, 0.5f, 0});
+        Step();
+        ASSERT_TRUE(cart.carvesNow()) << i;
+    }
+    EXPECT_TRUE(CutAt(0.0f));
+    EXPECT_EQ(surface->data()->tileRebuilds(), replaced);
+}
+
+TEST_F(Stationary, SwitchesTakeEffectAtOnceWhileMoving) {
+    NavMeshObstacle& cart = AddCartAt(0.0f);
+    cart.transform().SetPosition({1.0f, 0.5f, 0});
+    Step();
+    ASSERT_FALSE(CutAt(1.0f));
+    // Carving whenever it moves again: it cuts where it stands before the next query.
+    cart.SetCarveOnlyStationary(false);
+    EXPECT_TRUE(CutAt(1.0f));
+    cart.SetCarveOnlyStationary(true);
+    cart.transform().SetPosition({2.0f, 0.5f, 0});
+    Step();
+    ASSERT_FALSE(CutAt(2.0f));
+    // Switched off and on while it moves: on again, it cuts where it stands.
+    cart.SetEnabled(false);
+    cart.SetEnabled(true);
+    EXPECT_TRUE(CutAt(2.0f));
+}
+
+TEST_F(Stationary, PathsGoRoundTheParkedObstacleAndStraightThroughWhereItWas) {
+    NavMeshObstacle& cart = AddCartAt(0.0f);
+    NavMeshPath path;
+    ASSERT_TRUE(surface->CalculatePath({-6, 0, 0}, {6, 0, 0}, path));
+    ASSERT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_GE(path.corners.size(), 3u);
+    for (const Vector3& corner : path.corners) EXPECT_GT(std::abs(corner.z) + std::abs(corner.x), 0.9f);
+    // Rolled away to the side and parked there for its time: the way through the middle is straight again.
+    for (int i = 1; i <= 40; ++i) {
+        cart.transform().SetPosition({0, 0.5f, 0.25f * static_cast<float>(i)});
+        Step();
+    }
+    Step(40);
+    ASSERT_TRUE(surface->CalculatePath({-6, 0, 0}, {6, 0, 0}, path));
+    EXPECT_EQ(path.corners.size(), 2u);
+    ASSERT_TRUE(surface->CalculatePath({-6, 0, 10}, {6, 0, 10}, path));
+    EXPECT_GE(path.corners.size(), 3u);
+}
+
+TEST_F(Stationary, AgentsSteerRoundTheObstacleWhileItMoves) {
+    NavMeshObstacle& cart = AddCartAt(0.0f);
+    NavMeshAgent& agent = AddAgent({-6, 0, 0.2f});
+    ASSERT_TRUE(agent.SetDestination({6, 0, 0.2f}));
+    // It jiggles on the spot by more than its threshold every frame: never cut, it stands in the crowd.
+    float closest = 100.0f;
+    for (int i = 0; i < 900 && agent.remainingDistance() > 0.1f; ++i) {
+        cart.transform().SetPosition({0, 0.5f, ((i + 1) % 2) * 0.15f});
+        Step();
+        ASSERT_FALSE(cart.carvesNow());
+        const Vector3 p = agent.transform().position();
+        if (std::abs(p.z) < 2.0f) closest = std::min(closest, std::abs(p.x) - 0.5f);
+    }
+    EXPECT_LT(agent.remainingDistance(), 0.1f);
+    EXPECT_GT(closest, 0.2f);
+}
+
+// ---- kept cuts -----------------------------------------------------------------------------------------------
+
+TEST_F(NavTest, SwitchedOffAndOnInOneFrameTheTilesStandAsTheyAre) {
+    AddGround();
+    NavMeshSurface& surface = AddSurface();
+    NavMeshObstacle& obstacle = AddObstacle({0, 0.5f, 0}, NavMeshObstacle::Shape::Box, Vector3(1.0f));
+    NavMeshHit hit;
+    ASSERT_FALSE(surface.SamplePosition({0, 0, 0}, 0.3f, hit));
+    const std::uint64_t replaced = surface.data()->tileRebuilds();
+    const std::uint64_t version = surface.data()->version();
+    obstacle.SetEnabled(false);
+    obstacle.SetEnabled(true);
+    EXPECT_FALSE(surface.SamplePosition({0, 0, 0}, 0.3f, hit));
+    EXPECT_EQ(surface.data()->tileRebuilds(), replaced);
+    EXPECT_EQ(surface.data()->version(), version);
+}
+
+TEST_F(NavTest, AnObstacleBackWhereItStoodPutsBackTheKeptTiles) {
+    AddGround();
+    NavMeshSurface& surface = AddSurface();
+    NavMeshObstacle& obstacle = AddObstacle({0, 0.5f, 0}, NavMeshObstacle::Shape::Box, {1.0f, 1.0f, 6.0f});
+    surface.EnsureUpToDate();
+    const NavMeshData& data = *surface.data();
+    NavMeshPath path;
+    auto placeAt = [&](float x) {
+        obstacle.transform().SetPosition({x, 0.5f, 0});
+        Step();
+        EXPECT_TRUE(surface.CalculatePath({-8, 0, 0}, {8, 0, 0}, path));
+        return path.corners;
+    };
+    // The places of the first round are cut; in the second round (as many places as a tile keeps) they come
+    // back from the kept cuts, with the same paths.
+    const std::vector<float> places = {-2.0f, 2.0f, 4.0f, 0.0f};
+    ASSERT_EQ(places.size(), NavMeshData::kKeptCutsPerTile);
+    std::vector<std::vector<Vector3>> first;
+    for (float x : places) first.push_back(placeAt(x));
+    const std::uint64_t cuts = data.tileCuts();
+    const std::uint64_t replaced = data.tileRebuilds();
+    for (std::size_t i = 0; i < places.size(); ++i) EXPECT_EQ(placeAt(places[i]), first[i]) << places[i];
+    EXPECT_EQ(data.tileCuts(), cuts);
+    EXPECT_GT(data.tileRebuilds(), replaced);
+    // The same as a mesh built afresh with the obstacle there.
+    const int polygons = surface.polygonCount();
+    ASSERT_TRUE(surface.BuildNavMesh());
+    EXPECT_EQ(surface.polygonCount(), polygons);
+    ASSERT_TRUE(surface.CalculatePath({-8, 0, 0}, {8, 0, 0}, path));
+    EXPECT_EQ(path.corners, first.back());
+}
+
+TEST_F(NavTest, ATileKeepsOnlyItsLatestCuts) {
+    AddGround();
+    NavMeshSurface& surface = AddSurface();
+    NavMeshObstacle& obstacle = AddObstacle({-3, 0.5f, 0}, NavMeshObstacle::Shape::Box, Vector3(1.0f));
+    surface.EnsureUpToDate();
+    const NavMeshData& data = *surface.data();
+    auto placeAt = [&](float x) {
+        obstacle.transform().SetPosition({x, 0.5f, 0});
+        Step();
+        return data.tileCuts();
+    };
+    // One more place than a tile keeps: the first of them has been let go, the latest is still kept.
+    std::vector<float> places;
+    for (std::size_t i = 0; i <= NavMeshData::kKeptCutsPerTile; ++i) places.push_back(-2.0f + static_cast<float>(i));
+    for (float x : places) placeAt(x);
+    const std::uint64_t cuts = data.tileCuts();
+    EXPECT_EQ(placeAt(places[places.size() - 2]), cuts);
+    EXPECT_GT(placeAt(places.front()), cuts);
 }
 
 TEST_F(NavTest, ObstacleThatDoesNotCarveIsSteeredAround) {
