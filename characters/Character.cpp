@@ -12,6 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "foundation/SecuredPrefs.h"
 #include "foundation/SoundEffects.h"
+#include "foundation/TemplatePool.h"
 #include "gamecore/Economy.h"
 #include "gamecore/FullLabel.h"
 #include "production/Product.h"
@@ -223,12 +224,12 @@ void Character::EmptyStack(ProductCarrier* carrier) {
         }
         // What the carrier has no room for flies to it and vanishes there; without a carrier it vanishes here.
         if (!carrier) {
-            Destroy(&product->gameObject());
+            TemplatePool::Give(product->gameObject());
             continue;
         }
         Ref<GameObject> item(&product->gameObject());
         Tween::Move(product->transform(), carrier->transform().position(), 0.5f).OnComplete([item] {
-            if (GameObject* o = item.Get()) Destroy(o);
+            if (GameObject* o = item.Get()) TemplatePool::Give(*o);
         });
     }
     SetState(PlayerStates::Idle);

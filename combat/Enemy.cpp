@@ -11,6 +11,7 @@
 #include "combat/Spawner.h"
 #include "combat/Tower.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -57,8 +58,9 @@ constexpr int32_t kMaxMoneyItems = 200;
 
 const Vector3 kTippedBack{-30.0f, 0.0f, 0.0f};
 
+// The body is gone: back to the pool for the next spawn.
 void DestroyObject(const Ref<Enemy>& self) {
-    if (Enemy* enemy = self.Get()) Destroy(&enemy->gameObject());
+    if (Enemy* enemy = self.Get()) TemplatePool::Give(enemy->gameObject());
 }
 
 }  // namespace
@@ -82,6 +84,50 @@ void Enemy::OnDestroy() {
     KillTweens();
     _deathTween.Kill();
     _deathTween2.Kill();
+}
+
+void Enemy::OnReuse() {
+    KillTweens();
+    _deathTween.Kill();
+    _deathTween2.Kill();
+    for (Tween* tween : {&_climbTween, &_stanUpTween, &_stanUpTween2, &_stanUpTween3, &_deathTween, &_deathTween2}) {
+        tween->Clear();
+    }
+    // A fence throw ends without Death: the lists may still hold the enemy.
+    if (Tower* tower = _tower.Get()) {
+        RemoveEnemyOnClimbLists();
+        tower->RemoveEnemyOnTopList(this);
+    }
+    if (EnemyManager* enemies = EnemyManager::instance.Get()) enemies->RemoveOnActiveEnemies(this);
+    lastHitMountedGun = nullptr;
+    lastHitPlayer = nullptr;
+    closest = nullptr;
+    timer = 0.0f;
+    _dieTimer = 0.0f;
+    _tower = nullptr;
+    _spawner = nullptr;
+    _isLeft = false;
+    _isOnTop = false;
+    _isDeath = false;
+    _canAttack = false;
+    _enemyState = EnemyAnimationStates::Idle;
+    if (Animator* animator = _animator.Get()) {
+        if (const AnimatorController* controller = animator->controller()) {
+            for (const AnimatorController::Parameter& p : controller->parameters()) {
+                if (p.type == AnimatorController::ParameterType::Trigger) {
+                    animator->ResetTrigger(p.hash);
+                } else {
+                    animator->SetFloat(p.hash, p.defaultValue);
+                }
+            }
+            const auto& layers = controller->layers();
+            for (std::size_t i = 0; i < layers.size(); ++i) {
+                const auto& layer = layers[i];
+                const auto state = static_cast<std::size_t>(layer.defaultState);
+                if (state < layer.states.size()) animator->Play(layer.states[state].name, static_cast<int>(i));
+            }
+        }
+    }
 }
 
 // ---- references ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/scene/Declaration.h"
 #include "engine/scene/Template.h"
 #include "engine/tween/Tween.h"
+#include "foundation/TemplatePool.h"
 
 namespace ik {
 
@@ -25,8 +26,9 @@ class Player;
 class Spawner;
 class Tower;
 
-/// An attacking enemy.
-class Enemy : public Component {
+/// An attacking enemy. Enemies are taken from the scene's template pool and given back to it when their
+/// body is gone.
+class Enemy : public Component, public Reusable {
 public:
     /// The animation state; one animator trigger each.
     enum class EnemyAnimationStates : int32_t {
@@ -58,6 +60,9 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    /// Back to a new enemy: on no tower and no list, alive, no target, no hit, every motion stopped, the
+    /// animator in its first states with no trigger set.
+    void OnReuse() override;
 
     /// Places the enemy on a tower's list, climbing a side or on top, without moving it (staged scenes).
     void JoinTower(Tower* tower, bool isLeft, bool onTop);

@@ -9,11 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Instantiate.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SceneSingleton.h"
+#include "foundation/TemplatePool.h"
 
 namespace ik {
 namespace {
@@ -65,8 +65,8 @@ Enemy* EnemyManager::GetRandomEnemy(Spawner* spawner) {
         _enemyTypes[static_cast<std::size_t>(Random::Range(0, static_cast<int>(_enemyTypes.size())))].Get();
     if (!kind) return nullptr;
     LevelInPlay* level = LevelInPlay::Current();
-    GameObject& made = Instantiate(*kind, spawner->transform().position(), QuaternionIdentity(),
-                                   level ? level->EnemyParent() : nullptr);
+    GameObject& made = TemplatePool::Take(*kind, spawner->transform().position(), QuaternionIdentity(),
+                                          level ? level->EnemyParent() : nullptr);
     Enemy* enemy = made.GetComponent<Enemy>();
     if (!enemy) {
         Log::Error("#EnemyManager: the enemy template '{}' has no Enemy component", made.name);

@@ -13,10 +13,14 @@ void MountedGunShootRange::OnTriggerEnter(Collider& other) {
     Enemy* enemy = other.gameObject().GetComponent<Enemy>();
     if (!enemy) return;
     // A destroyed enemy's collider never leaves; its empty entry goes here.
-    std::erase_if(_enemies, [](const Ref<Enemy>& e) { return !e; });
+    std::erase_if(_enemies, [](const Ref<Enemy>& e) { return !e || e->IsDeath(); });
     if (std::none_of(_enemies.begin(), _enemies.end(), [enemy](const Ref<Enemy>& e) { return e.Get() == enemy; })) {
         _enemies.emplace_back(enemy);
     }
+}
+
+void MountedGunShootRange::Update() {
+    std::erase_if(_enemies, [](const Ref<Enemy>& e) { return !e || e->IsDeath(); });
 }
 
 void MountedGunShootRange::OnTriggerExit(Collider& other) {

@@ -14,8 +14,11 @@ class MountedGunShootRange : public Component {
 public:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
+    /// Drops the enemies that died: a dead enemy's collider is off and never leaves, and its body goes back to
+    /// the pool and comes out alive elsewhere.
+    void Update() override;
 
-    /// The enemies inside (dead ones stay until their collider leaves; readers skip them).
+    /// The enemies inside (one that died this frame stays until the next update; readers skip dead ones).
     const std::vector<Ref<Enemy>>& GetCurrentEnemies() const { return _enemies; }
 
     /// Scene-file fields (none).

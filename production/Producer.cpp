@@ -5,10 +5,10 @@
 #include "characters/Character.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "foundation/SoundEffects.h"
+#include "foundation/TemplatePool.h"
 #include "gamecore/Economy.h"
 #include "production/Product.h"
 #include "production/ProductCarrier.h"
@@ -67,7 +67,7 @@ Product* Producer::ProduceProduct() {
     const int pick = Random::Range(0, static_cast<int>(_productPrefabs.size()));
     Template* prefab = _productPrefabs[static_cast<std::size_t>(pick)].Get();
     if (!prefab) return nullptr;
-    GameObject& item = Instantiate(*prefab, at, QuaternionIdentity(), &transform());
+    GameObject& item = TemplatePool::Take(*prefab, at, QuaternionIdentity(), &transform());
     return item.GetComponent<Product>();
 }
 
@@ -113,7 +113,7 @@ void Producer::MoveProduct(Product* product, const Vector3& target, bool animate
     Ref<Producer> self(this);
     if (!animateOnPath) {
         Tween::Move(item, target, 0.5f).OnComplete([itemRef] {
-            if (Product* p = itemRef.Get()) Destroy(&p->gameObject());
+            if (Product* p = itemRef.Get()) TemplatePool::Give(p->gameObject());
         });
         return;
     }
@@ -134,7 +134,7 @@ void Producer::MoveProduct(Product* product, const Vector3& target, bool animate
             if (producer && ing) {
                 producer->DestroyProduct(ing);
             } else if (ing) {
-                Destroy(&ing->gameObject());
+                TemplatePool::Give(ing->gameObject());
             }
         });
     });
@@ -144,7 +144,7 @@ void Producer::DestroyProduct(Product* product) {
     if (!product) return;
     Ref<Product> itemRef(product);
     Tween::Scale(product->transform(), vec3::zero, 1.0f).OnComplete([itemRef] {
-        if (Product* p = itemRef.Get()) Destroy(&p->gameObject());
+        if (Product* p = itemRef.Get()) TemplatePool::Give(p->gameObject());
     });
 }
 

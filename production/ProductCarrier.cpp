@@ -9,7 +9,6 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
@@ -307,7 +306,7 @@ void ProductCarrier::CreateProduct(int32_t amount) {
         Template* prefab = _productPrefabs[static_cast<std::size_t>(pick)].Get();
         Transform* point = _cartPoints[static_cast<std::size_t>(i)].Get();
         if (!prefab || !point) continue;
-        GameObject& item = Instantiate(*prefab, point->position(), QuaternionIdentity(), point);
+        GameObject& item = TemplatePool::Take(*prefab, point->position(), QuaternionIdentity(), point);
         item.transform().SetLocalEulerAngles(vec3::zero);
         if (Product* product = item.GetComponent<Product>()) _products.emplace_back(product);
         _isAvailable[static_cast<std::size_t>(i)] = false;

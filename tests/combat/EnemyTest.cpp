@@ -7,6 +7,7 @@
 #include "engine/scene/Asset.h"
 #include "engine/scene/Instantiate.h"
 #include "foundation/SecuredPrefs.h"
+#include "foundation/TemplatePool.h"
 #include "production/Money.h"
 #include "tests/combat/CombatTestFixture.h"
 
@@ -166,9 +167,13 @@ TEST_F(EnemyTest, ADeathLeavesEveryListTurnsTheBodyGreyAndRestsOnTheGroundBefore
     const Color grey = enemy->GetModel()->Find("Body")->gameObject().GetComponent<MeshRenderer>()->color();
     EXPECT_FLOAT_EQ(grey.r, 0.25f);
     StepFor(1.9f);
-    EXPECT_TRUE(ref) << "resting on the ground";
+    ASSERT_TRUE(ref);
+    EXPECT_TRUE(ref->gameObject().activeInHierarchy()) << "resting on the ground";
     StepFor(0.2f);
-    EXPECT_FALSE(ref);
+    // Gone from play: switched off and parked for a later spawn.
+    ASSERT_TRUE(ref);
+    EXPECT_FALSE(ref->gameObject().activeInHierarchy());
+    EXPECT_TRUE(TemplatePool::Current().IsParked(ref->gameObject()));
 }
 
 TEST_F(EnemyTest, TheKillDropsOneNotePerValueRoundedUpAndTheyHomeOnTheHero) {

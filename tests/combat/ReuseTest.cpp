@@ -1,5 +1,10 @@
 // Bullets and money notes come back from the template pool: a reused one must act exactly like a new one, with
 // nothing left over from its earlier life (shooter, damage, life timer, homing, shrink, scale).
+#include "combat/MountedGunShootRange.h"
+#include "engine/anim/Animator.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"  // before the agent, whose header needs it
 #include "engine/physics/Collider.h"
 #include "engine/scene/Asset.h"
 #include "foundation/TemplatePool.h"
@@ -110,6 +115,76 @@ TEST_F(ReuseTest, AReusedNoteStartsUnscaledAndHomesAndShrinksAgain) {
     }
     EXPECT_GT(credited[0], 0);
     EXPECT_EQ(credited[1], credited[0]) << "the reused note is worth what the new one was";
+}
+
+TEST_F(ReuseTest, AReusedEnemyClimbsAndDiesAgainAsANewOne) {
+    LoadCombat({.enemy = {{"_health", 50}, {"_moneyAmount", 10}}, .moneyPerProduct = 5});
+    Enemy* first = Enemies().CreateEnemyOnLeft(&T1());
+    ASSERT_NE(first, nullptr);
+    const Color colour = first->GetModel()->Find("Body")->gameObject().GetComponent<MeshRenderer>()->color();
+    Animator* animator = first->GetAnimator();
+    ASSERT_NE(animator, nullptr);
+    StepFor(0.5f);
+    // Killed on the wall: grey, collider off, tipped back, falling; then back in the pool.
+    first->TakeDamage(nullptr, &Hero(), 100.0f);
+    ASSERT_TRUE(first->IsDeath());
+    ASSERT_TRUE(ParkedWithin(first->gameObject(), 3.0f));
+    const int kills = Phases().GetTotalKilledEnemy();
+
+    Enemy* again = Enemies().CreateEnemyOnRight(&T1());
+    ASSERT_EQ(again, first) << "the parked enemy is reused";
+    EXPECT_FLOAT_EQ(again->health(), 50.0f);
+    EXPECT_FALSE(again->IsDeath());
+    EXPECT_FALSE(again->isOnTop());
+    EXPECT_FALSE(again->isLeft()) << "on the side it was sent to now";
+    EXPECT_FALSE(again->canAttack());
+    EXPECT_EQ(again->lastHitPlayer.Get(), nullptr);
+    EXPECT_EQ(again->enemyState(), Enemy::EnemyAnimationStates::Climb);
+    EXPECT_TRUE(again->GetComponent<CapsuleCollider>()->enabled());
+    EXPECT_FALSE(again->navMeshAgent()->enabled());
+    const Color now = again->GetModel()->Find("Body")->gameObject().GetComponent<MeshRenderer>()->color();
+    EXPECT_EQ(now.r, colour.r) << "not grey";
+    EXPECT_EQ(again->GetModel()->localRotation(), QuaternionIdentity()) << "not tipped back";
+    EXPECT_EQ(Enemies().ActiveEnemyCount(), 1);
+    EXPECT_EQ(T1().EnemiesOnRight().size(), 1u);
+    EXPECT_TRUE(T1().EnemiesOnLeft().empty());
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Idle") << "the animator starts over, as a new one does";
+    Step();
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Climb");
+
+    // It climbs all the way and stands up, and its second death counts and pays like the first.
+    StepFor(2.2f);
+    EXPECT_TRUE(again->isOnTop());
+    EXPECT_EQ(animator->GetCurrentStateName(0), "StandUp");
+    again->TakeDamage(nullptr, &Hero(), 100.0f);
+    EXPECT_TRUE(again->IsDeath());
+    EXPECT_EQ(Phases().GetTotalKilledEnemy(), kills + 1);
+    EXPECT_EQ(static_cast<int>(_scene->FindObjectsOfType<Money>().size()), 2);
+}
+
+TEST_F(ReuseTest, AnEnemyThrownOffByAFenceLeavesEveryListWhenItsBodyIsGone) {
+    LoadCombat();
+    Enemy* enemy = Enemies().CreateEnemyOnLeft(&T1());
+    ASSERT_NE(enemy, nullptr);
+    StepFor(0.3f);
+    enemy->OnFenceStart();
+    ASSERT_TRUE(ParkedWithin(enemy->gameObject(), 4.0f));
+    EXPECT_EQ(Enemies().ActiveEnemyCount(), 0);
+    EXPECT_TRUE(T1().EnemiesOnLeft().empty());
+    EXPECT_TRUE(T1().EnemiesOnTopList().empty());
+}
+
+TEST_F(ReuseTest, AGunsRangeForgetsAnEnemyThatDiedInsideIt) {
+    LoadCombat({.enemy = {{"_health", 50}}, .gun = true});
+    MountedGun& gun = Get<MountedGun>("Level/T1/Gun");
+    MountedGunShootRange& range = *gun.GetShootRange();
+    Enemy& enemy = EnemyAt(gun.transform().position() + Vector3(0.0f, 0.0f, 3.0f), T1(), true);
+    Step(2);
+    range.OnTriggerEnter(*enemy.GetComponent<Collider>());
+    ASSERT_EQ(range.GetCurrentEnemies().size(), 1u);
+    enemy.TakeDamage(&gun, nullptr, 100.0f);
+    Step();
+    EXPECT_TRUE(range.GetCurrentEnemies().empty()) << "its body will come back alive elsewhere";
 }
 
 }  // namespace
