@@ -136,6 +136,7 @@ struct RunOptions {
     bool autoplay = false;
     std::string journal;
     std::string timeline;
+    std::string dump;
 };
 
 int Run(const RunOptions& o) {
@@ -269,13 +270,20 @@ int Run(const RunOptions& o) {
                              {"hash", fmt::format("{:016x}", HashScene(*scene))}};
     app::WriteReport(*scene, report);
     std::cout << report.dump() << std::endl;
+    bool dumped = true;
+    if (!o.dump.empty()) {
+        std::ofstream out(o.dump);
+        out << DumpScene(*scene).dump(1) << '\n';
+        dumped = static_cast<bool>(out);
+        if (!dumped) app::PrintError("--dump: cannot write '" + o.dump + "'");
+    }
     SceneManager::Unload();
     if (!PlayerPrefs::SaveDefault()) {
         app::PrintError("the saved progress could not be written to " + PlayerPrefs::Default().DatabasePath().string() +
                         " (see the log above)");
         return 1;
     }
-    return 0;
+    return dumped ? 0 : 1;
 }
 
 const ik::app::CommandRegistration kRun{
@@ -300,6 +308,8 @@ const ik::app::CommandRegistration kRun{
                         "With --autoplay: write a line to this file for every job the robot takes up");
         sub->add_option("--timeline", options->timeline,
                         "Write a CSV row per game second to this file (money, iron, kills, enemies on the tops, ...)");
+        sub->add_option("--dump", options->dump,
+                        "Write the scene's state at the end (every object, its pose and fields) to this JSON file");
         sub->callback([options, dataDir] {
             options->dataDirGiven = dataDir->count() > 0;
             ik::app::SetExitCode(Run(*options));

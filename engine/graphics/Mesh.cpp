@@ -1,6 +1,38 @@
 #include "engine/graphics/Mesh.h"
 
+#include <xxhash.h>
+
 namespace ik {
+namespace {
+// Chains the digest of one list onto what came before, its length first.
+template <class T>
+std::uint64_t HashList(std::uint64_t seed, const std::vector<T>& items) {
+    const auto count = static_cast<std::uint64_t>(items.size());
+    seed = XXH64(&count, sizeof count, seed);
+    return items.empty() ? seed : XXH64(items.data(), items.size() * sizeof(T), seed);
+}
+}  // namespace
+
+std::uint64_t Mesh::contentHash() const {
+    if (_hashedVersion == _version) return _contentHash;
+    std::uint64_t h = HashList(0, _vertices);
+    h = HashList(h, _normals);
+    h = HashList(h, _uv);
+    h = HashList(h, _colors);
+    h = HashList(h, _boneIndices);
+    h = HashList(h, _boneWeights);
+    h = HashList(h, _bindposes);
+    const auto lists = static_cast<std::uint64_t>(_subMeshes.size());
+    h = XXH64(&lists, sizeof lists, h);
+    for (const SubMesh& sub : _subMeshes) {
+        const auto topology = static_cast<std::uint8_t>(sub.topology);
+        h = XXH64(&topology, sizeof topology, h);
+        h = HashList(h, sub.indices);
+    }
+    _contentHash = h;
+    _hashedVersion = _version;
+    return h;
+}
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     _vertices = std::move(vertices);

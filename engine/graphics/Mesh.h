@@ -84,6 +84,9 @@ public:
     std::uint64_t uid() const { return _uid.value; }
     /// Counts changes; the renderer re-uploads when it differs from what it has.
     std::uint64_t version() const { return _version; }
+    /// A digest of the geometry (positions, normals, coordinates, colours, bone weights, bind poses, index
+    /// lists and their topologies; not the name), worked out again only after a change.
+    std::uint64_t contentHash() const;
 
 private:
     struct SubMesh {
@@ -102,6 +105,8 @@ private:
     std::vector<SubMesh> _subMeshes;
     Bounds _bounds;
     std::uint64_t _version = 1;
+    mutable std::uint64_t _hashedVersion = 0;
+    mutable std::uint64_t _contentHash = 0;
     RenderUid _uid;
 };
 

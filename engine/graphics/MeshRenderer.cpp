@@ -69,6 +69,13 @@ Json FieldCodec<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& v) {
     return out;
 }
 
+void FieldCodec<std::shared_ptr<Mesh>>::Hash(StateHash& h, const std::shared_ptr<Mesh>& v) {
+    h.Add(static_cast<std::uint8_t>(v ? 1 : 0));
+    if (!v) return;
+    h.AddText(v->name);
+    h.Add(v->contentHash());
+}
+
 void MeshRenderer::SetPrimitive(PrimitiveType type) {
     _primitive = type;
     _customMesh.reset();

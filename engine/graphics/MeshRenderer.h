@@ -37,6 +37,8 @@ template <>
 struct FieldCodec<std::shared_ptr<Mesh>> {
     static void Read(const Json& j, std::shared_ptr<Mesh>& v, LoadContext& ctx);
     static Json Write(const std::shared_ptr<Mesh>& v);
+    /// The name and the digest the mesh keeps of its geometry: a model's mesh is not gone through again.
+    static void Hash(StateHash& h, const std::shared_ptr<Mesh>& v);
     static void Remap(std::shared_ptr<Mesh>&, const CloneMap&) {}
 };
 

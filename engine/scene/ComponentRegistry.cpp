@@ -135,6 +135,14 @@ Json TypeInfo::WriteFields(const void* object) const {
     return out;
 }
 
+void TypeInfo::HashFields(const void* object, StateHash& hash) const {
+    hash.AddCount(fields.size());
+    for (const auto& f : fields) {
+        hash.AddText(f.name);
+        f.hash(object, hash);
+    }
+}
+
 void TypeInfo::CopyFields(void* destination, const void* source, const CloneMap& map) const {
     for (const auto& f : fields) f.copy(destination, source, map);
 }

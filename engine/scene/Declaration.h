@@ -47,6 +47,7 @@ struct FieldInfo {
     std::optional<FieldRange> range;
     std::function<void(void* object, const Json& value, LoadContext& ctx)> read;
     std::function<Json(const void* object)> write;
+    std::function<void(const void* object, StateHash& hash)> hash;
     std::function<void(void* destination, const void* source, const CloneMap& map)> copy;
     std::function<void(void* object, const CloneMap& map)> remap;
 };
@@ -72,6 +73,8 @@ struct TypeInfo {
                     std::initializer_list<std::string_view> skip = {}) const;
     /// Writes every field.
     Json WriteFields(const void* object) const;
+    /// Adds every field, name and value, to a state hash.
+    void HashFields(const void* object, StateHash& hash) const;
     /// Copies every field from source to destination, remapping references.
     void CopyFields(void* destination, const void* source, const CloneMap& map) const;
 };
@@ -99,6 +102,9 @@ public:
             FieldCodec<M>::Read(j, static_cast<T*>(object)->*member, ctx);
         };
         f.write = [member](const void* object) { return FieldCodec<M>::Write(static_cast<const T*>(object)->*member); };
+        f.hash = [member](const void* object, StateHash& hash) {
+            HashFieldValue<M>(hash, static_cast<const T*>(object)->*member);
+        };
         f.copy = [member](void* destination, const void* source, const CloneMap& map) {
             M& to = static_cast<T*>(destination)->*member;
             to = static_cast<const T*>(source)->*member;
@@ -147,6 +153,7 @@ public:
             wrapped.range = f.range;
             wrapped.read = [r = f.read](void* o, const Json& j, LoadContext& ctx) { r(Up<Base>(o), j, ctx); };
             wrapped.write = [w = f.write](const void* o) { return w(Up<Base>(const_cast<void*>(o))); };
+            wrapped.hash = [h = f.hash](const void* o, StateHash& hash) { h(Up<Base>(const_cast<void*>(o)), hash); };
             wrapped.copy = [c = f.copy](void* d, const void* s, const CloneMap& map) {
                 c(Up<Base>(d), Up<Base>(const_cast<void*>(s)), map);
             };
@@ -189,6 +196,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<Declared<T> && !std::is_base_of_v<EngineObject, T>>> {
     static void Read(const Json& j, T& v, LoadContext& ctx) { RecordInfo<T>().ReadFields(&v, j, ctx); }
     static Json Write(const T& v) { return RecordInfo<T>().WriteFields(&v); }
+    static void Hash(StateHash& h, const T& v) { RecordInfo<T>().HashFields(&v, h); }
     static void Remap(T& v, const CloneMap& map) {
         for (const auto& f : RecordInfo<T>().fields) f.remap(&v, map);
     }

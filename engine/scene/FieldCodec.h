@@ -1,6 +1,8 @@
 #pragma once
 // How each kind of field value is read from JSON, written back and remapped when a hierarchy is cloned.
 // Specialise FieldCodec<T> for a new kind of value; records with a static Declare are handled generically.
+// A codec may also add a value to a state hash (`static void Hash(StateHash&, const T&)`); one without
+// adds what it writes.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/StateHash.h"
 
 namespace ik {
 
@@ -34,6 +37,21 @@ struct FieldCodec;
 template <class E>
 struct EnumNames;
 
+template <class T>
+concept CodecHashes = requires(StateHash& h, const T& v) {
+    FieldCodec<T>::Hash(h, v);
+};
+
+/// Adds a field's value to a state hash: by its codec's own Hash, else by what the codec writes.
+template <class T>
+void HashFieldValue(StateHash& h, const T& v) {
+    if constexpr (CodecHashes<T>) {
+        FieldCodec<T>::Hash(h, v);
+    } else {
+        h.AddJson(FieldCodec<T>::Write(v));
+    }
+}
+
 template <>
 struct FieldCodec<bool> {
     static void Read(const Json& j, bool& v, LoadContext& ctx) {
@@ -41,6 +59,7 @@ struct FieldCodec<bool> {
         v = j.get<bool>();
     }
     static Json Write(bool v) { return v; }
+    static void Hash(StateHash& h, bool v) { h.Add(static_cast<std::uint8_t>(v ? 1 : 0)); }
     static void Remap(bool&, const CloneMap&) {}
 };
 
@@ -69,6 +88,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
         v = j.is_number_float() ? static_cast<T>(j.get<double>()) : j.get<T>();
     }
     static Json Write(T v) { return v; }
+    static void Hash(StateHash& h, T v) { h.Add(v); }
     static void Remap(T&, const CloneMap&) {}
 };
 
@@ -79,6 +99,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         v = j.get<T>();
     }
     static Json Write(T v) { return v; }
+    static void Hash(StateHash& h, T v) { h.Add(v); }
     static void Remap(T&, const CloneMap&) {}
 };
 
@@ -89,6 +110,7 @@ struct FieldCodec<std::string> {
         v = j.get<std::string>();
     }
     static Json Write(const std::string& v) { return v; }
+    static void Hash(StateHash& h, const std::string& v) { h.AddText(v); }
     static void Remap(std::string&, const CloneMap&) {}
 };
 
@@ -117,6 +139,7 @@ struct FieldCodec<Vector2> {
         if (detail::ReadFloats(j, a, ctx, "an array of 2 numbers")) v = {a[0], a[1]};
     }
     static Json Write(const Vector2& v) { return Json::array({v.x, v.y}); }
+    static void Hash(StateHash& h, const Vector2& v) { h.Add(v); }
     static void Remap(Vector2&, const CloneMap&) {}
 };
 
@@ -127,6 +150,7 @@ struct FieldCodec<Vector3> {
         if (detail::ReadFloats(j, a, ctx, "an array of 3 numbers")) v = {a[0], a[1], a[2]};
     }
     static Json Write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+    static void Hash(StateHash& h, const Vector3& v) { h.Add(v); }
     static void Remap(Vector3&, const CloneMap&) {}
 };
 
@@ -137,6 +161,7 @@ struct FieldCodec<Vector4> {
         if (detail::ReadFloats(j, a, ctx, "an array of 4 numbers")) v = {a[0], a[1], a[2], a[3]};
     }
     static Json Write(const Vector4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+    static void Hash(StateHash& h, const Vector4& v) { h.Add(v); }
     static void Remap(Vector4&, const CloneMap&) {}
 };
 
@@ -151,6 +176,7 @@ struct FieldCodec<Quaternion> {
         Vector3 e = EulerAngles(v);
         return Json::array({e.x, e.y, e.z});
     }
+    static void Hash(StateHash& h, const Quaternion& v) { h.Add(v); }
     static void Remap(Quaternion&, const CloneMap&) {}
 };
 
@@ -159,6 +185,7 @@ template <>
 struct FieldCodec<Color> {
     static void Read(const Json& j, Color& v, LoadContext& ctx);
     static Json Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+    static void Hash(StateHash& h, const Color& v) { h.Add(v); }
     static void Remap(Color&, const CloneMap&) {}
 };
 
@@ -201,6 +228,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         return static_cast<int>(v);
     }
+    static void Hash(StateHash& h, E v) { h.Add(static_cast<std::int64_t>(v)); }
     static void Remap(E&, const CloneMap&) {}
 };
 
@@ -221,6 +249,10 @@ struct FieldCodec<std::vector<T>> {
         Json out = Json::array();
         for (const auto& item : v) out.push_back(FieldCodec<T>::Write(item));
         return out;
+    }
+    static void Hash(StateHash& h, const std::vector<T>& v) {
+        h.AddCount(v.size());
+        for (const auto& item : v) HashFieldValue<T>(h, item);
     }
     static void Remap(std::vector<T>& v, const CloneMap& map) {
         for (auto& item : v) FieldCodec<T>::Remap(item, map);

@@ -1,9 +1,8 @@
 #include "engine/scene/SceneDump.h"
 
-#include <xxhash.h>
-
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/StateHash.h"
 
 namespace ik {
 
@@ -38,9 +37,39 @@ Json DumpScene(const Scene& scene) {
     return {{"name", scene.name()}, {"objects", std::move(objects)}};
 }
 
+namespace {
+
+// What the dump writes of an object, fed to the hash as it is found instead of as text: the numbers by their
+// exact bits, the components by their declared fields, then the children in order.
+void HashObject(const GameObject& object, StateHash& h) {
+    const Transform& t = object.transform();
+    h.AddText(object.name);
+    h.AddText(object.tag);
+    h.Add(static_cast<std::int32_t>(object.layer()));
+    h.Add(static_cast<std::uint8_t>(object.activeSelf() ? 1 : 0));
+    h.Add(t.localPosition());
+    h.Add(t.localRotation());
+    h.Add(t.localScale());
+    h.AddCount(object.components().size());
+    for (const auto& c : object.components()) {
+        if (c.get() == &t) continue;
+        const ComponentType* type = c->type();
+        h.AddText(type ? std::string_view(type->name) : std::string_view("<unregistered>"));
+        h.Add(static_cast<std::uint8_t>(c->enabled() ? 1 : 0));
+        if (type) type->HashFields(type->toTyped(c.get()), h);
+    }
+    h.AddCount(t.children().size());
+    for (const Transform* child : t.children()) HashObject(child->gameObject(), h);
+}
+
+}  // namespace
+
 std::uint64_t HashScene(const Scene& scene) {
-    std::string text = DumpScene(scene).dump();
-    return XXH64(text.data(), text.size(), 0);
+    StateHash h;
+    h.AddText(scene.name());
+    h.AddCount(scene.roots().size());
+    for (const Transform* root : scene.roots()) HashObject(root->gameObject(), h);
+    return h.Digest();
 }
 
 }  // namespace ik

@@ -1,6 +1,6 @@
 #pragma once
-// The debug dump of a scene: every object with its transform and declared fields, and a hash of it that
-// replays compare.
+// The debug dump of a scene: every object with its transform and declared fields, and a hash of the same
+// state that replays compare.
 #include <cstdint>
 
 #include "engine/scene/LoadContext.h"
@@ -14,7 +14,8 @@ class GameObject;
 Json DumpObject(const GameObject& object);
 /// Writes every root object of the scene as JSON, in hierarchy order.
 Json DumpScene(const Scene& scene);
-/// XXH64 of the scene's dump: two runs with the same seed and input give the same value.
+/// A hash of what the dump holds (XXH64 of the exact values, a mesh by the digest of its geometry): two runs
+/// with the same seed and input give the same value.
 std::uint64_t HashScene(const Scene& scene);
 
 }  // namespace ik

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/RunCommand.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -42,6 +43,23 @@ TEST(CommandLineTest, SameSeedSameRunOtherSeedOtherRun) {
     EXPECT_EQ(a.out, b.out);
     EXPECT_NE(nlohmann::json::parse(a.out)["hash"], nlohmann::json::parse(c.out)["hash"]);
     EXPECT_EQ(nlohmann::json::parse(a.out)["frames"], 150);
+}
+
+TEST(CommandLineTest, RunWritesTheFinalStateItHashesWhenAsked) {
+    ik::test::ScratchFolder folder("run-dump");
+    const std::string file = (folder.Path() / "end.json").string();
+    const std::string args = "run --scene assets/scenes/sandbox.scene.json --seconds 2 --seed 3 --dump ";
+    Result r = Ironkeep(args + file, false);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(file);
+    const nlohmann::json dump = nlohmann::json::parse(in);
+    EXPECT_EQ(dump["name"], "scenes/sandbox.scene.json");
+    ASSERT_TRUE(dump["objects"].is_array());
+    EXPECT_FALSE(dump["objects"].empty());
+    EXPECT_EQ(Ironkeep(args + file, false).out, r.out) << "the summary does not depend on the dump";
+    Result refused = Ironkeep(args + (folder.Path() / "no" / "such" / "end.json").string());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.out.find("--dump: cannot write"), std::string::npos) << refused.out;
 }
 
 TEST(CommandLineTest, ValidateReportsOneLinePerFault) {

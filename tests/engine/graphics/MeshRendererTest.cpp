@@ -5,6 +5,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/PrimitiveMesh.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneDump.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace ik::test {
@@ -126,6 +127,20 @@ TEST_F(MeshRendererTest, SceneFilesGiveShapesMaterialsTintsAndInlineMeshes) {
     GameObject& boxCopy = Instantiate(box->gameObject());
     EXPECT_EQ(boxCopy.GetComponent<MeshRenderer>()->sharedMaterial(), box->sharedMaterial());
     EXPECT_EQ(boxCopy.GetComponent<MeshRenderer>()->primitive(), PrimitiveType::Cube);
+}
+
+TEST_F(MeshRendererTest, TheSceneHashFollowsTheMeshDrawnWithoutGoingThroughItsVertices) {
+    auto mesh = std::shared_ptr<Mesh>(PrimitiveMesh::Create(PrimitiveType::Cube));
+    MakeRenderer(PrimitiveType::None).SetMesh(mesh);
+    const std::uint64_t before = HashScene(scene);
+    EXPECT_EQ(HashScene(scene), before);
+    auto vertices = mesh->vertices();
+    vertices[0].x += 0.5f;
+    mesh->SetVertices(std::move(vertices));
+    const std::uint64_t moved = HashScene(scene);
+    EXPECT_NE(moved, before) << "a changed model changes the hash";
+    mesh->name = "Renamed";
+    EXPECT_NE(HashScene(scene), moved);
 }
 
 TEST_F(MeshRendererTest, ABrokenInlineMeshIsALoadError) {

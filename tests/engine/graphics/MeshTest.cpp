@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "GraphicsFixture.h"
@@ -125,6 +126,59 @@ TEST(MeshTest, RecalculatedNormalsPointOutOfTheClockwiseFront) {
 
 namespace ik::test {
 namespace {
+
+TEST(MeshTest, TheContentHashFollowsEveryPartOfTheGeometryAndNotTheName) {
+    auto make = [] {
+        auto m = PrimitiveMesh::Create(PrimitiveType::Cube);
+        m->name = "Box";
+        return m;
+    };
+    const std::uint64_t cube = make()->contentHash();
+    auto renamed = make();
+    renamed->name = "Crate";
+    EXPECT_EQ(renamed->contentHash(), cube) << "the same geometry built twice";
+    EXPECT_NE(PrimitiveMesh::Create(PrimitiveType::Sphere)->contentHash(), cube);
+    struct Case {
+        const char* what;
+        std::function<void(Mesh&)> change;
+    };
+    const Case cases[] = {
+        {"a vertex",
+         [](Mesh& m) {
+             auto v = m.vertices();
+             v[3].y += 1e-4f;
+             m.SetVertices(std::move(v));
+         }},
+        {"a normal",
+         [](Mesh& m) {
+             auto n = m.normals();
+             n[0] = -n[0];
+             m.SetNormals(std::move(n));
+         }},
+        {"the colours", [](Mesh& m) { m.SetColors(std::vector<Color>(m.vertices().size(), Color::Green())); }},
+        {"an index",
+         [](Mesh& m) {
+             auto i = m.GetIndices(0);
+             std::swap(i[0], i[1]);
+             m.SetIndices(std::move(i), MeshTopology::Triangles);
+         }},
+        {"the topology",
+         [](Mesh& m) {
+             auto i = m.GetIndices(0);
+             i.resize(i.size() - i.size() % 2);
+             m.SetIndices(std::move(i), MeshTopology::Lines);
+         }},
+        {"another list", [](Mesh& m) { m.SetSubMeshCount(2); }},
+        {"bind poses", [](Mesh& m) { m.SetBindposes({Matrix4x4(1.0f)}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = make();
+        ASSERT_EQ(m->contentHash(), cube);
+        c.change(*m);
+        EXPECT_NE(m->contentHash(), cube) << "worked out again after the change";
+    }
+}
 
 TEST(MeshTest, EveryMeshAndEveryCopyHasItsOwnUid) {
     Mesh a;
