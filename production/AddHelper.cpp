@@ -96,7 +96,11 @@ void AddHelper::Update() {
     Transform* canvas = _canvas.Get();
     Camera* camera = canvas ? Camera::main() : nullptr;
     if (!camera) return;
-    canvas->SetRotation(LookRotation(Normalized(canvas->position() - camera->transform().position())));
+    // Turned again only after the price label or the camera moved: the same poses give the same turn.
+    const Transform& view = camera->transform();
+    if (_canvasFaced.Unmoved({canvas, &view})) return;
+    canvas->SetRotation(LookRotation(Normalized(canvas->position() - view.position())));
+    _canvasFaced.See({canvas, &view});
 }
 
 void AddHelper::Open() {

@@ -9,6 +9,7 @@
 
 #include "characters/Helper.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/Transform.h"
 #include "gamecore/Purchase.h"
 #include "production/StandStillZone.h"
 
@@ -77,6 +78,7 @@ private:
     Purchase _purchase;
     Ref<Tower> _tower;
     Ref<Transform> _canvas;
+    PoseWatch<2> _canvasFaced;  // the price label and the camera when the label was last turned
     Ref<Text> _priceText;
     Ref<Text> _priceText2;
     Ref<Image> _fillImage;

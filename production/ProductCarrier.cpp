@@ -36,7 +36,11 @@ void ProductCarrier::Update() {
     Transform* label = _maxText.Get();
     Camera* camera = Camera::main();
     if (!label || !camera) return;
-    label->SetRotation(LookRotation(Normalized(label->position() - camera->transform().position())));
+    // Turned again only after the label or the camera moved: the same poses give the same turn.
+    const Transform& view = camera->transform();
+    if (_labelFaced.Unmoved({label, &view})) return;
+    label->SetRotation(LookRotation(Normalized(label->position() - view.position())));
+    _labelFaced.See({label, &view});
 }
 
 void ProductCarrier::Start() {

@@ -11,6 +11,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/Transform.h"
 #include "engine/tween/Tween.h"
 #include "foundation/Signal.h"
 #include "gamecore/UpgradeLadder.h"
@@ -181,6 +182,7 @@ private:
     Vector3 _startRotation{0.0f};
     Ref<Character> _user;
     Ref<Transform> _maxText;
+    PoseWatch<2> _labelFaced;  // the label and the camera when the label was last turned
     Ref<InteractionArea> _upgradeArea;
     Vector3 _startPoint{0.0f};
     Vector3 _midPoint{0.0f};

@@ -3,10 +3,7 @@
 namespace ik {
 namespace {
 
-struct Slot {
-    EngineObject* object = nullptr;
-    std::uint32_t version = 1;
-};
+using Slot = detail::ObjectSlot;
 
 struct Registry {
     std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: index 0 is none
@@ -31,6 +28,8 @@ EngineObject::EngineObject() {
     } else {
         index = static_cast<std::uint32_t>(r.slots.size());
         r.slots.push_back({});
+        detail::g_objectSlots = r.slots.data();
+        detail::g_objectSlotCount = r.slots.size();
     }
     r.slots[index].object = this;
     _id = {index, r.slots[index].version};
@@ -44,14 +43,6 @@ EngineObject::~EngineObject() {
     ++slot.version;  // every reference holding the old version now reads as none
     r.freeList.push_back(_id.index);
     --r.live;
-}
-
-EngineObject* EngineObject::Find(ObjectId id) {
-    if (id.index == 0) return nullptr;
-    Registry& r = TheRegistry();
-    if (id.index >= r.slots.size()) return nullptr;
-    const Slot& slot = r.slots[id.index];
-    return slot.version == id.version ? slot.object : nullptr;
 }
 
 std::size_t LiveEngineObjectCount() { return TheRegistry().live; }

@@ -3,6 +3,7 @@
 // takes a slot in one registry; a reference is the slot's index plus the version the slot had, so it reads as
 // none as soon as the object is really destroyed and its slot moves on to a new version.
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -19,6 +20,19 @@ struct ObjectId {
     constexpr bool IsNone() const { return index == 0; }
 };
 
+class EngineObject;
+
+namespace detail {
+/// One slot of the object registry: the object in it and the version references must hold to reach it.
+struct ObjectSlot {
+    EngineObject* object = nullptr;
+    std::uint32_t version = 1;
+};
+/// The registry's slots as they stand (slot 0 stays empty); kept here so that a look-up is a few loads.
+inline const ObjectSlot* g_objectSlots = nullptr;
+inline std::size_t g_objectSlotCount = 0;
+}  // namespace detail
+
 /// Base of everything game code may refer to: scene objects, components and assets.
 class EngineObject {
 public:
@@ -33,7 +47,11 @@ public:
     bool IsMarkedForDestruction() const { return _markedForDestruction; }
 
     /// The live object with this id, or null.
-    static EngineObject* Find(ObjectId id);
+    static EngineObject* Find(ObjectId id) {
+        if (id.index == 0 || id.index >= detail::g_objectSlotCount) return nullptr;
+        const detail::ObjectSlot& slot = detail::g_objectSlots[id.index];
+        return slot.version == id.version ? slot.object : nullptr;
+    }
 
 protected:
     friend class Scene;

@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent; the hierarchy of children in order.
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,43 @@ private:
     mutable bool _matrixDirty = true;
     bool _watched = false;
     std::uint64_t _changeStamp = 0;
+};
+
+/// Tells whether any of a few transforms moved (itself, an ancestor or its parent) since they were last seen:
+/// work that follows only their world poses (a label turned to the camera) is skipped while none moved.
+template <std::size_t N>
+class PoseWatch {
+public:
+    /// True when the same transforms were seen last time and none of them moved since.
+    bool Unmoved(const std::array<const Transform*, N>& transforms) const {
+        if (!_seen) return false;
+        for (std::size_t i = 0; i < N; ++i) {
+            if (!transforms[i] || transforms[i]->id() != _ids[i] || transforms[i]->changeStamp() != _stamps[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    /// Remembers the transforms as they stand now (their poses are brought up to date first).
+    void See(const std::array<const Transform*, N>& transforms) {
+        _seen = true;
+        for (std::size_t i = 0; i < N; ++i) {
+            if (!transforms[i]) {
+                _seen = false;
+                return;
+            }
+            transforms[i]->position();
+            _ids[i] = transforms[i]->id();
+            _stamps[i] = transforms[i]->changeStamp();
+        }
+    }
+    /// Forgets what was seen: the next look finds a change.
+    void Forget() { _seen = false; }
+
+private:
+    std::array<ObjectId, N> _ids{};
+    std::array<std::uint64_t, N> _stamps{};
+    bool _seen = false;
 };
 
 }  // namespace ik

@@ -6,6 +6,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Declaration.h"
+#include "engine/scene/Transform.h"
 
 namespace ik {
 
@@ -16,13 +17,22 @@ public:
     enum class Mode { MatchCamera, LookFromCamera };
 
     Mode mode() const { return _mode; }
-    void SetMode(Mode m) { _mode = m; }
+    void SetMode(Mode m) {
+        _mode = m;
+        _faced.Forget();
+    }
     /// The camera faced: the set one, else the main camera.
     Camera* camera() const;
-    void SetCamera(Camera* c) { _camera = c; }
+    void SetCamera(Camera* c) {
+        _camera = c;
+        _faced.Forget();
+    }
     /// Whether only the turn about the world's up axis follows the camera (the object stays upright).
     bool keepUpright() const { return _keepUpright; }
-    void SetKeepUpright(bool on) { _keepUpright = on; }
+    void SetKeepUpright(bool on) {
+        _keepUpright = on;
+        _faced.Forget();
+    }
 
     /// Turns the object now.
     void Face();
@@ -35,6 +45,7 @@ private:
     Mode _mode = Mode::MatchCamera;
     Ref<Camera> _camera;
     bool _keepUpright = false;
+    PoseWatch<2> _faced;  // this object and the camera when last turned
 };
 
 template <>
