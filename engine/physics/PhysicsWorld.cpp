@@ -90,7 +90,10 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     _bodies.push_back(&b);
     ++_bodyCount;
     GameObject& owner = b.gameObject();
-    if (_bodyByObject.try_emplace(&owner, &b).second) SetOwnBody(owner, &b);
+    if (_bodyByObject.try_emplace(&owner, &b).second) {
+        ++_bodyEpoch;
+        SetOwnBody(owner, &b);
+    }
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
@@ -101,6 +104,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     GameObject& owner = b.gameObject();
     auto it = _bodyByObject.find(&owner);
     if (it == _bodyByObject.end() || it->second != &b) return;
+    ++_bodyEpoch;
     // Another enabled body on the same object takes over, if there is one.
     Rigidbody* next = nullptr;
     for (const auto& c : owner.components()) {
@@ -133,6 +137,23 @@ Rigidbody* PhysicsWorld::BodyOf(const Proxy& p) const {
         if (it != _bodyByObject.end() && !it->second->IsMarkedForDestruction()) return it->second;
     }
     return nullptr;
+}
+
+// A body once found stays the answer until it is marked for destruction, the collider's place in the hierarchy
+// may have changed (its transform's stamp moved) or a body came or went; a marked body never comes back, so one
+// skipped on the way up stays skipped.
+Rigidbody* PhysicsWorld::PlacedBodyOf(const Proxy& p, Placement& placement) const {
+    if (p.ownBody && !p.ownBody->IsMarkedForDestruction()) return p.ownBody;
+    if (_bodyByObject.empty()) return nullptr;
+    if (placement.inheritedEpoch == _bodyEpoch && placement.inheritedStamp == placement.stamp &&
+        !(placement.inherited && placement.inherited->IsMarkedForDestruction())) {
+        return placement.inherited;
+    }
+    Rigidbody* found = BodyOf(p);
+    placement.inherited = found;
+    placement.inheritedStamp = placement.stamp;
+    placement.inheritedEpoch = _bodyEpoch;
+    return found;
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
@@ -209,7 +230,7 @@ void PhysicsWorld::PlaceColliders() {
         const Bounds& box = _bounds[slot];
         const Vector3 size = box.max - box.min;
         sizeSum += std::min(std::max({size.x, size.y, size.z}), kSizeCap);
-        Rigidbody* body = BodyOf(p);
+        Rigidbody* body = PlacedBodyOf(p, placement);
         if (_attached[slot] != body) _changed[slot] = 1;
         _attached[slot] = body;
         p.layerBit = 1u << (static_cast<unsigned>(p.owner->layer()) & 31u);

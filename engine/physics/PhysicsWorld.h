@@ -142,6 +142,7 @@ private:
         Rigidbody* ownBody = nullptr;  // a body on the collider's own object
         std::uint32_t layerBit = 0;
     };
+    struct Placement;
     struct Pair {
         std::uint64_t key;   // lower id in the high half
         std::uint32_t a, b;  // slots of the lower and the higher id
@@ -162,6 +163,8 @@ private:
     /// Places every collider's shape and refreshes its flags, box, layer and body.
     void PlaceColliders();
     Rigidbody* BodyOf(const Proxy& p) const;
+    /// BodyOf for a placed slot, walking up the hierarchy only after it or the set of bodies changed.
+    Rigidbody* PlacedBodyOf(const Proxy& p, Placement& placement) const;
     float ChooseCellSize() const;
     /// Points the records of the object's registered colliders at a body on that object (or none).
     void SetOwnBody(GameObject& owner, Rigidbody* body);
@@ -195,6 +198,10 @@ private:
         Collider::ShapeParameters parameters{};
         bool valid = false;
         bool finite = false;
+        // The body found up the hierarchy, while neither the transform's stamp nor the set of bodies moved.
+        Rigidbody* inherited = nullptr;
+        std::uint64_t inheritedStamp = 0;
+        std::uint64_t inheritedEpoch = 0;
     };
     std::vector<Placement> _placements;  // by slot
     std::vector<std::uint8_t> _changed;  // by slot: shape, flags or body changed since the last pair search
@@ -207,6 +214,7 @@ private:
 
     std::vector<Rigidbody*> _bodies;  // in the order enabled; null where removed
     std::unordered_map<const GameObject*, Rigidbody*> _bodyByObject;
+    std::uint64_t _bodyEpoch = 1;  // moves whenever _bodyByObject changes
     std::size_t _bodyCount = 0;
 
     BroadPhaseGrid _grid;

@@ -260,6 +260,34 @@ TEST_F(TriggerTest, SwitchingAColliderOffEndsItsPairsWithoutExitAndOnAgainEnters
     }
 }
 
+TEST_F(TriggerTest, ABodyAboveIsFoundAgainWhenBodiesComeAndGoOrTheColliderMovesToAnotherParent) {
+    GameObject& area = Object("area", {0, 0, 0});
+    Box(area, {2, 2, 2}, true);
+    Log(area);
+    GameObject& hero = Object("hero", {0, 0, 0});
+    GameObject& cart = Object("cart", {0, 0, 0});
+    GameObject& feet = Object("feet", {0, 0, 0}, &hero.transform());
+    Sphere(feet, 0.3f);
+    Step(2);
+    EXPECT_THAT(journal, IsEmpty()) << "no body anywhere: no pair";
+    Rigidbody& heroBody = Body(hero);
+    EXPECT_THAT(StepAndTake(), ElementsAre("area.Enter(feet)")) << "a body added above";
+    EXPECT_EQ(world().pairCount(), 1u);
+    feet.transform().SetParent(&cart.transform());
+    Step(2);
+    EXPECT_EQ(world().pairCount(), 0u) << "moved under an object without a body";
+    Rigidbody& cartBody = Body(cart);
+    EXPECT_THAT(StepAndTake(), ElementsAre("area.Enter(feet)")) << "the new parent got a body";
+    cartBody.SetEnabled(false);
+    Step(2);
+    EXPECT_EQ(world().pairCount(), 0u) << "the body above switched off";
+    feet.transform().SetParent(&hero.transform());
+    EXPECT_THAT(StepAndTake(), ElementsAre("area.Enter(feet)")) << "back under the first body";
+    Destroy(heroBody);
+    Step(2);
+    EXPECT_EQ(world().pairCount(), 0u) << "the body above destroyed";
+}
+
 TEST_F(TriggerTest, DestroyingEndsPairsWithoutExitOnEitherSide) {
     enum class What { RunnerObject, AreaObject, RunnerCollider, AreaCollider, RunnerParent };
     const What cases[] = {What::RunnerObject, What::AreaObject, What::RunnerCollider, What::AreaCollider,
