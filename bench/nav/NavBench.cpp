@@ -1,7 +1,9 @@
-// Navigation costs: agents re-planning and moving every frame on a level with tower tops and ramps, and
-// switching one stair-step obstacle then asking for a path again.
+// Navigation costs: agents re-planning and moving every frame on a level with tower tops and ramps,
+// switching one stair-step obstacle then asking for a path again, and a cart-sized obstacle rolling between two
+// parking places while agents walk about.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -150,6 +152,7 @@ void BM_NavObstacleToggle(benchmark::State& state) {
     ik::NavMeshPath path;
     level.surface->CalculatePath({-59, 0, -35}, {-35, 3, -35}, path);
     const std::uint64_t before = level.surface->data()->tileRebuilds();
+    const std::uint64_t cutsBefore = level.surface->data()->tileCuts();
     bool on = false;
     int partialOrLong = 0;
     for (auto _ : state) {
@@ -162,7 +165,45 @@ void BM_NavObstacleToggle(benchmark::State& state) {
     }
     state.counters["tilesPerSwitch"] =
         static_cast<double>(level.surface->data()->tileRebuilds() - before) / static_cast<double>(state.iterations());
+    // Every switch after the first two puts back a kept tile.
+    state.counters["tilesCutPerSwitch"] =
+        static_cast<double>(level.surface->data()->tileCuts() - cutsBefore) / static_cast<double>(state.iterations());
     state.counters["longWay"] = static_cast<double>(partialOrLong) / static_cast<double>(state.iterations());
+}
+
+// A cart rolls 20 units to the other parking place in 3 s, stands there 3 s and rolls back, while 20 agents walk
+// about; argument 1 carves only when stationary, 0 cuts again at every move past the threshold. One iteration
+// is one frame.
+void BM_NavObstacleRolling(benchmark::State& state) {
+    Level level;
+    ik::RandomGenerator random(5);
+    std::vector<Walker> walkers = AddWalkers(level, 20, random);
+    for (Walker& w : walkers) w.agent->SetDestination(w.base);
+    ik::GameObject& o = level.scene.CreateObject("Cart");
+    o.transform().SetPosition({-10, 0.5f, 10});
+    auto& cart = o.AddComponent<ik::NavMeshObstacle>();
+    cart.SetSize({1.4f, 1.0f, 1.8f});
+    cart.SetCarveOnlyStationary(state.range(0) != 0);
+    constexpr int kRoll = 180;
+    constexpr int kStand = 180;
+    int frame = 0;
+    const std::uint64_t cutsBefore = level.surface->data()->tileCuts();
+    for (auto _ : state) {
+        const int phase = frame % (2 * (kRoll + kStand));
+        const int leg = phase / (kRoll + kStand);
+        const int into = phase % (kRoll + kStand);
+        const float along = std::min(1.0f, static_cast<float>(into) / kRoll);
+        const float x = leg == 0 ? -10.0f + 20.0f * along : 10.0f - 20.0f * along;
+        o.transform().SetPosition({x, 0.5f, 10});
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            if ((frame + static_cast<int>(i) * 37) % 240 == 0)
+                walkers[i].agent->SetDestination(level.RandomPoint(random));
+        }
+        level.scene.Step(kFrame);
+        ++frame;
+    }
+    state.counters["tilesCutPerFrame"] =
+        static_cast<double>(level.surface->data()->tileCuts() - cutsBefore) / static_cast<double>(state.iterations());
 }
 
 // Building the whole level from nothing.
@@ -178,4 +219,5 @@ void BM_NavBuildLevel(benchmark::State& state) {
 BENCHMARK(BM_NavAgents)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavAgentsRandomGoals)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavObstacleToggle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavObstacleRolling)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NavBuildLevel)->Unit(benchmark::kMillisecond);
