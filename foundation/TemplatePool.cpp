@@ -1,5 +1,6 @@
 #include "foundation/TemplatePool.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/physics/Rigidbody.h"
@@ -104,6 +105,7 @@ TemplatePool::Copy& TemplatePool::Make(const Template& t, const Vector3& positio
             copy.components.emplace_back(&from, to);
             copy.targets.push_back(to->id());
         });
+    std::sort(copy.targets.begin(), copy.targets.end(), TweenManager::ObjectIdLess);
     _parked.try_emplace(&t);  // the list a later Give fills, made now rather than then
     auto [it, added] = _copies.insert_or_assign(Key(made.id()), std::move(copy));
     return it->second;

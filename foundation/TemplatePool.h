@@ -79,7 +79,7 @@ private:
         bool parked = false;
         std::vector<std::pair<const GameObject*, Ref<GameObject>>> objects;
         std::vector<std::pair<const Component*, Ref<Component>>> components;
-        std::vector<ObjectId> targets;  // every object and component of the copy, for the tween drop
+        std::vector<ObjectId> targets;  // every object and component of the copy, sorted, for the tween drop
         CloneMap map;
     };
 

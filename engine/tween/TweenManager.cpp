@@ -570,8 +570,7 @@ int TweenManager::DropBoundTo(std::span<const ObjectId> targets) {
         for (const std::uint32_t i : list) {
             const Slot& s = SlotAt(i);
             if ((s.flags & (kAllocated | kKilled | kHasTarget)) != (kAllocated | kHasTarget)) continue;
-            const ObjectId target = ExtrasAt(i).target;
-            if (std::find(targets.begin(), targets.end(), target) == targets.end()) continue;
+            if (!std::binary_search(targets.begin(), targets.end(), ExtrasAt(i).target, ObjectIdLess)) continue;
             KillSilently(i);
             ++count;
         }

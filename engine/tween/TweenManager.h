@@ -113,8 +113,12 @@ public:
     /// Kills every tween; returns how many.
     int KillAll(bool complete);
     /// Drops every tween bound to one of `targets` without a callback, as the destruction of its target does
-    /// (an object parked for reuse); returns how many.
+    /// (an object parked for reuse); returns how many. `targets` is sorted by ObjectIdLess.
     int DropBoundTo(std::span<const ObjectId> targets);
+    /// The order DropBoundTo wants its targets in: by slot index, then version.
+    static bool ObjectIdLess(ObjectId a, ObjectId b) {
+        return a.index != b.index ? a.index < b.index : a.version < b.version;
+    }
 
     /// The ease and the back eases' overshoot (sequences keep running linearly).
     void SetEase(TweenId id, Ease ease, float overshoot);

@@ -119,12 +119,19 @@ TEST_F(TemplatePoolTest, TweensOfAParkedCopyEndWithoutTheirCallbacks) {
     Tween::Move(copy.transform(), Vector3(10.0f), 0.5f).OnComplete([&] { ++completed; });
     Tween::To(Probe(copy), &PoolProbe::speed, 0.0f, 0.5f).OnComplete([&] { ++completed; });
     Tween::Move(Child(copy, "Part").transform(), Vector3(3.0f), 0.5f).OnComplete([&] { ++completed; });
+    // Two other objects: their tweens are not the copy's.
+    int othersDone = 0;
+    for (const char* name : {"Before", "After"}) {
+        GameObject& other = scene->CreateObject(name);
+        Tween::Move(other.transform(), Vector3(1.0f), 0.5f).OnComplete([&] { ++othersDone; });
+    }
     Step(5);
     TemplatePool::Give(copy);
     GameObject& again = Take(Vector3(0.0f, 5.0f, 0.0f));
     ASSERT_EQ(&again, &copy);
     Step(60);
     EXPECT_EQ(completed, 0);
+    EXPECT_EQ(othersDone, 2);
     EXPECT_EQ(again.transform().position(), Vector3(0.0f, 5.0f, 0.0f)) << "no old tween moves the new shot";
     EXPECT_EQ(Probe(again).speed, 4.0f);
 }
