@@ -68,7 +68,7 @@ GameObject& TemplatePool::TakeCopy(const Template& t, const Vector3& position, c
             if (it == _copies.end()) continue;
             Copy& copy = it->second;
             GameObject* root = copy.root.Get();
-            if (!root || root->IsMarkedForDestruction() || !Intact(copy)) {
+            if (!root || root->IsMarkedForDestruction() || copy.from.Get() != &t || !Intact(copy)) {
                 if (root && !root->IsMarkedForDestruction()) Destroy(root);
                 _copies.erase(it);
                 continue;
@@ -91,7 +91,7 @@ TemplatePool::Copy& TemplatePool::Make(const Template& t, const Vector3& positio
     // Making a copy allocates anyway: a good moment to forget destroyed ones.
     Sweep();
     Copy copy;
-    copy.from = &t;
+    copy.from = const_cast<Template*>(&t);
     GameObject& made = InstantiateIn(_scene, t.root(), &position, &rotation, parent, &copy.map);
     copy.root = &made;
     Walk(
@@ -154,7 +154,8 @@ void TemplatePool::GiveCopy(GameObject& object) {
     }
     Copy& copy = it->second;
     if (copy.parked) return;
-    if (!Intact(copy)) {
+    const Template* from = copy.from.Get();
+    if (!from || !Intact(copy)) {
         _copies.erase(it);
         Destroy(&object);
         return;
@@ -172,7 +173,7 @@ void TemplatePool::GiveCopy(GameObject& object) {
     }
     object.transform().SetParent(&Shelf(), false);
     copy.parked = true;
-    _parked[copy.from].push_back(object.id());
+    _parked[from].push_back(object.id());
 }
 
 bool TemplatePool::IsParked(const GameObject& object) const {
@@ -204,8 +205,15 @@ std::size_t TemplatePool::CopyCount() const {
 
 void TemplatePool::Sweep() {
     std::erase_if(_copies, [](const auto& entry) {
-        const GameObject* root = entry.second.root.Get();
-        return !root || root->IsMarkedForDestruction();
+        GameObject* root = entry.second.root.Get();
+        if (!root || root->IsMarkedForDestruction()) return true;
+        // Its template is gone: it can never be set back. A parked one would wait for ever; one in play is
+        // destroyed when it is given back.
+        if (!entry.second.from) {
+            if (entry.second.parked) Destroy(root);
+            return true;
+        }
+        return false;
     });
 }
 

@@ -74,7 +74,7 @@ public:
 private:
     /// One copy: the template's objects and components beside the copy's, in hierarchy order.
     struct Copy {
-        const Template* from = nullptr;
+        Ref<Template> from;  // an asset cache cleared meanwhile takes the template away
         Ref<GameObject> root;
         bool parked = false;
         std::vector<std::pair<const GameObject*, Ref<GameObject>>> objects;
@@ -90,7 +90,7 @@ private:
     static bool Intact(const Copy& copy);
     /// Declared fields, switches and placement back to the template's (the root's placement excepted).
     static void SetBack(Copy& copy);
-    /// Forgets copies that were destroyed.
+    /// Forgets copies that were destroyed, and destroys those whose template is gone.
     void Sweep();
     Transform& Shelf();
 

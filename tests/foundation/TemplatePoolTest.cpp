@@ -169,6 +169,22 @@ TEST_F(TemplatePoolTest, DestroyedOrDamagedCopiesAreNeverHandedOut) {
     }
 }
 
+TEST_F(TemplatePoolTest, ACopyOfATemplateThatWasUnloadedIsNeverHandedOut) {
+    GameObject& copy = Take();
+    Ref<GameObject> old(&copy);
+    TemplatePool::Give(copy);
+    // The asset cache let the template go; a new one may well sit where it was.
+    shot.reset();
+    LoadContext ctx;
+    shot = Template::LoadAsset(Json::parse(kTemplate), ctx);
+    GameObject& fresh = Take();
+    EXPECT_NE(fresh.id(), old.id());
+    Step(1);
+    EXPECT_FALSE(old) << "the orphaned copy is destroyed";
+    TemplatePool::Give(fresh);
+    EXPECT_EQ(Pool().ParkedCount(*shot), 1u);
+}
+
 TEST_F(TemplatePoolTest, GivingAnObjectThePoolDidNotMakeDestroysItAndGivingTwiceParksOnce) {
     GameObject& stranger = scene->CreateObject("Stranger");
     Ref<GameObject> ref(&stranger);
