@@ -1,5 +1,39 @@
 # Helpers that keep each folder's CMakeLists.txt short.
 
+# Precompiled headers. Test sources spend most of their compile time parsing the standard library, GoogleTest and
+# JSON headers and optimising test bodies: every test binary reuses one precompiled header (built once, by
+# ironkeep_test_pch), and in Release the test code itself is optimised less (-O1; the libraries under test keep the
+# full optimisation). The libraries and the ironkeep executable reuse another one (ironkeep_library_pch).
+# A compiler launcher such as ccache caches whole compiles instead, so the precompiled headers are off when one is
+# set (-DIRONKEEP_PCH=ON/OFF overrides).
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(ironkeep_pch_default OFF)
+else()
+  set(ironkeep_pch_default ON)
+endif()
+option(IRONKEEP_PCH "Precompile the common headers of the libraries and of the test binaries" ${ironkeep_pch_default})
+
+# The library sources and the ironkeep executable spend most of theirs parsing the standard library, JSON, fmt
+# and glm headers (about 160 000 lines per file): they reuse a second precompiled header of those, built once by
+# ironkeep_library_pch. Every library is compiled with the same flags and definitions, which reusing needs.
+function(ironkeep_library_build_speed target)
+  if(IRONKEEP_PCH)
+    if(NOT TARGET ironkeep_library_pch)
+      set(anchor ${PROJECT_BINARY_DIR}/ironkeep_library_pch.cpp)
+      if(NOT EXISTS ${anchor})
+        file(WRITE ${anchor} "// Compiles the libraries' shared precompiled header.\n")
+      endif()
+      add_library(ironkeep_library_pch OBJECT ${anchor})
+      target_link_libraries(ironkeep_library_pch PRIVATE nlohmann_json::nlohmann_json fmt::fmt glm::glm)
+      target_precompile_headers(ironkeep_library_pch PRIVATE
+        <algorithm> <any> <array> <cmath> <cstdint> <filesystem> <functional> <map> <memory> <optional> <span>
+        <sstream> <string> <string_view> <unordered_map> <vector>
+        <fmt/format.h> <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ironkeep_library_pch)
+  endif()
+endfunction()
+
 # ironkeep_library(<name> SOURCES ... DEPS ...): a static library ironkeep_<name>, alias ironkeep::<name>,
 # whose headers are included from the source root ("engine/core/Transform.h").
 function(ironkeep_library name)
@@ -8,19 +42,8 @@ function(ironkeep_library name)
   add_library(ironkeep::${name} ALIAS ironkeep_${name})
   target_include_directories(ironkeep_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(ironkeep_${name} PUBLIC ${ARG_DEPS})
+  ironkeep_library_build_speed(ironkeep_${name})
 endfunction()
-
-# Test sources spend most of their compile time parsing the standard library, GoogleTest and JSON headers and
-# optimising test bodies: every test binary reuses one precompiled header (built once, by ironkeep_test_pch), and
-# in Release the test code itself is optimised less (-O1; the libraries under test keep the full optimisation).
-# A compiler launcher such as ccache caches whole compiles instead, so the precompiled header is off when one is
-# set (-DIRONKEEP_PCH=ON/OFF overrides).
-if(CMAKE_CXX_COMPILER_LAUNCHER)
-  set(ironkeep_pch_default OFF)
-else()
-  set(ironkeep_pch_default ON)
-endif()
-option(IRONKEEP_PCH "Precompile the common headers of the test binaries" ${ironkeep_pch_default})
 
 function(ironkeep_test_build_speed target)
   if(IRONKEEP_PCH)
@@ -43,15 +66,20 @@ function(ironkeep_test_build_speed target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
 endfunction()
 
-# ironkeep_test(<name> SOURCES ... DEPS ...): one GoogleTest binary per subsystem, registered with CTest.
+# ironkeep_test(<name> SOURCES ... DEPS ... [COST seconds]): one GoogleTest binary per subsystem, registered
+# with CTest. COST, the rough time of one of its cases, makes ctest start those cases first, so that a parallel
+# run does not end with one long case on one core while the others wait.
 function(ironkeep_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   ironkeep_test_build_speed(test_${name})
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "IRONKEEP_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+                       PROPERTIES ENVIRONMENT "IRONKEEP_ASSETS=${PROJECT_SOURCE_DIR}/assets" COST ${ARG_COST})
 endfunction()
 
 # ironkeep_test_runs_exe(<name>): the test binary test_<name> runs the ironkeep executable through

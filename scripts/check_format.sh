@@ -9,15 +9,20 @@ format=$(command -v clang-format-14 || command -v clang-format)
 count=0
 if [ "${1:-}" = "--count" ]; then count=1; shift; fi
 if [ $# -gt 0 ]; then files=("$@"); else mapfile -t files < <(git ls-files '*.h' '*.cpp'); fi
-differ=0
-changed=0
 for f in "${files[@]}"; do
-  if ! diff -q "$f" <("$format" --style=file "$f") >/dev/null; then
-    differ=$((differ + 1))
-    echo "$f"
-    if [ $count -eq 1 ]; then
-      changed=$((changed + $(diff "$f" <("$format" --style=file "$f") | grep -c '^[<>]' || true)))
-    fi
+  if [ ! -r "$f" ]; then echo "check_format: cannot read $f" >&2; exit 2; fi
+done
+# clang-format checks a batch of files per process, on every core; a file that differs shows up as
+# "FILE:LINE:COL: error: code should be clang-formatted".
+violation='^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*'
+mapfile -t differing < <(printf '%s\0' "${files[@]}" |
+  xargs -0 -P "$(nproc)" -n 40 "$format" --style=file --dry-run --Werror 2>&1 | sed -n "s/$violation/\\1/p" | sort -u)
+differ=${#differing[@]}
+changed=0
+for f in "${differing[@]}"; do
+  echo "$f"
+  if [ $count -eq 1 ]; then
+    changed=$((changed + $(diff "$f" <("$format" --style=file "$f") | grep -c '^[<>]' || true)))
   fi
 done
 echo "check_format: ${differ} of ${#files[@]} files differ from .clang-format" >&2

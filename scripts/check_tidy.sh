@@ -5,11 +5,18 @@
 #                                         there is nothing new against it (a fresh clone: CI)
 #   scripts/check_tidy.sh --all           every .cpp file of ours (about 15 minutes on two cores)
 #   scripts/check_tidy.sh FILE...         just those files
-# The build folder is build/release (IRONKEEP_TIDY_BUILD to change it); it must have been configured.
+# The compile commands come from build/tidy, the release preset configured (not built) without precompiled
+# headers, so that every source file has its own plain command; IRONKEEP_TIDY_BUILD names another configured
+# build folder instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${IRONKEEP_TIDY_BUILD:-build/release}
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
+if [ -n "${IRONKEEP_TIDY_BUILD:-}" ]; then
+  build=$IRONKEEP_TIDY_BUILD
+else
+  build=build/tidy
+  cmake --preset release -B "$build" -DIRONKEEP_PCH=OFF >/dev/null
+fi
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "check_tidy: no $build/compile_commands.json; configure the build first" >&2
   exit 2
