@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ clang-14 clang libclang-rt-14-dev clang-tidy-14 clang-format-14 python3 cmake ninja-build pkg-config git
   libglm-dev nlohmann-json3-dev libcli11-dev libfmt-dev libpcg-cpp-dev libxxhash-dev
-  libsqlite3-dev nettle-dev openssl libcurl4-openssl-dev
+  libsqlite3-dev nettle-dev openssl libcurl4-openssl-dev lld
   librecast-dev libbullet-dev libtweeny-dev libtbb-dev
   libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libtinygltf-dev imagemagick sox
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -12,8 +12,8 @@ for preset in release debug-asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
-# The readers of outside files under the fuzzer, a quarter of a minute each.
+# The readers of outside files under the fuzzer, a quarter of a minute each (built by debug-asan above).
 echo "== fuzz"
 bash scripts/fuzz.sh 15
-# clang-tidy on the .cpp files the last commits changed, with the release build's compile commands.
+# clang-tidy on the .cpp files the last commits changed, with the release preset's compile commands.
 bash scripts/check_tidy.sh
