@@ -34,6 +34,11 @@ function(ironkeep_library_build_speed target)
   endif()
 endfunction()
 
+# Unity builds: each library compiles its sources eight to a file, so the headers they share are parsed and their
+# templates instantiated once per eight sources instead of once per source. A source that clashes with another
+# in one file is named by ironkeep_compile_apart in its folder's CMakeLists.txt.
+option(IRONKEEP_UNITY "Compile the libraries' sources in unity files" ON)
+
 # ironkeep_library(<name> SOURCES ... DEPS ...): a static library ironkeep_<name>, alias ironkeep::<name>,
 # whose headers are included from the source root ("engine/core/Transform.h").
 function(ironkeep_library name)
@@ -43,6 +48,13 @@ function(ironkeep_library name)
   target_include_directories(ironkeep_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(ironkeep_${name} PUBLIC ${ARG_DEPS})
   ironkeep_library_build_speed(ironkeep_${name})
+  set_target_properties(ironkeep_${name} PROPERTIES UNITY_BUILD ${IRONKEEP_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
+# ironkeep_compile_apart(FILE...): sources of a library that cannot share a unity file with the others (two
+# helpers of the same name in anonymous namespaces, GCC's subobject-linkage warning on a coroutine frame).
+function(ironkeep_compile_apart)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 function(ironkeep_test_build_speed target)

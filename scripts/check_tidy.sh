@@ -5,9 +5,9 @@
 #                                         there is nothing new against it (a fresh clone: CI)
 #   scripts/check_tidy.sh --all           every .cpp file of ours (about 15 minutes on two cores)
 #   scripts/check_tidy.sh FILE...         just those files
-# The compile commands come from build/tidy, the release preset configured (not built) without precompiled
-# headers, so that every source file has its own plain command; IRONKEEP_TIDY_BUILD names another configured
-# build folder instead.
+# The compile commands come from build/tidy, the release preset configured (not built) without unity files or
+# precompiled headers, so that every source file has its own plain command; IRONKEEP_TIDY_BUILD names another
+# configured build folder instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
@@ -15,7 +15,7 @@ if [ -n "${IRONKEEP_TIDY_BUILD:-}" ]; then
   build=$IRONKEEP_TIDY_BUILD
 else
   build=build/tidy
-  cmake --preset release -B "$build" -DIRONKEEP_PCH=OFF >/dev/null
+  cmake --preset release -B "$build" -DIRONKEEP_PCH=OFF -DIRONKEEP_UNITY=OFF >/dev/null
 fi
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "check_tidy: no $build/compile_commands.json; configure the build first" >&2
