@@ -27,6 +27,7 @@ Scene::~Scene() {
     _routines.Clear();
     _objects.clear();
     _components.clear();
+    ++_componentSetVersion;
     _updateList.clear();
     _lateUpdateList.clear();
     _fixedUpdateList.clear();
@@ -67,6 +68,7 @@ void Scene::RegisterComponent(Component& c) {
     c._creationOrder = _nextCreationOrder++;
     c._sceneIndex = _components.size();
     _components.push_back(&c);
+    ++_componentSetVersion;
     if (c._frameCalls & kCallsUpdate) _updateList.push_back(&c);
     if (c._frameCalls & kCallsLateUpdate) _lateUpdateList.push_back(&c);
     if (c._frameCalls & kCallsFixedUpdate) _fixedUpdateList.push_back(&c);
@@ -227,6 +229,7 @@ void Scene::Destroy(EngineObject* object, float delay) {
         return;
     }
     Revision::BumpStructure();  // marked objects and components drop out of look-ups at once
+    ++_componentSetVersion;
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         if (go->scene() != this) return;
         std::function<void(GameObject&)> mark = [&](GameObject& o) {
@@ -320,6 +323,7 @@ void Scene::DestroyNow(GameObject& object) {
     collect(object);
     object.transform().DetachFromParent();
     Revision::BumpStructure();
+    ++_componentSetVersion;
     for (GameObject* o : doomed) {
         for (const auto& c : o->components()) {
             if (c->_sceneIndex < _components.size() && _components[c->_sceneIndex] == c.get())
@@ -349,6 +353,7 @@ void Scene::DestroyComponentNow(Component& c) {
     if (c._awoken) c.OnDestroy();
     if (c._sceneIndex < _components.size() && _components[c._sceneIndex] == &c) _components[c._sceneIndex] = nullptr;
     Revision::BumpStructure();
+    ++_componentSetVersion;
     auto& list = owner._components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);

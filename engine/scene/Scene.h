@@ -1,6 +1,7 @@
 #pragma once
 // A scene: the objects of one level and the frame loop that drives them.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -90,6 +91,9 @@ public:
         }
         return out;
     }
+    /// Moves whenever a component joins the scene, is marked for destruction or leaves it: a list gathered with
+    /// FindObjectsOfType(true) holds as long as this stays.
+    std::uint64_t componentSetVersion() const { return _componentSetVersion; }
     /// The first active object with the tag, or null.
     GameObject* FindWithTag(std::string_view tag) const;
     /// Every active object with the tag.
@@ -144,6 +148,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Transform*> _roots;
     std::vector<Component*> _components;  // creation order; null where destroyed
+    std::uint64_t _componentSetVersion = 0;
     // The components whose class has its own Update, LateUpdate or FixedUpdate, in creation order (a
     // destroyed one stays until the flush, marked, like in _components).
     std::vector<Component*> _updateList;

@@ -114,9 +114,23 @@ int AutoplayView::ArrowTarget() const {
 }
 
 AutoplayView AutoplayView::See(Scene& scene) {
-    AutoplayView v;
+    Index index;
+    return See(scene, index);
+}
 
-    for (Tower* tower : scene.FindObjectsOfType<Tower>()) {
+AutoplayView AutoplayView::See(Scene& scene, Index& index) {
+    AutoplayView v;
+    index.Refresh(scene);
+    // What FindObjectsOfType<T>() gives: the components of a kind that are switched on, in creation order.
+    auto active = [&index]<class T>(std::vector<T*>& out) -> std::vector<T*>& {
+        out.clear();
+        for (T* c : index.template All<T>())
+            if (c->isActiveAndEnabled()) out.push_back(c);
+        return out;
+    };
+
+    std::vector<Tower*> towers;
+    for (Tower* tower : active(towers)) {
         Vector3 top = tower->transform().position() + Vector3(0.0f, kDefaultTopHeight, 0.0f);
         if (Transform* start = tower->GetPlayerStart()) top.y = start->position().y;
         v.towers.push_back(top);
@@ -145,7 +159,8 @@ AutoplayView AutoplayView::See(Scene& scene) {
         v.money = ReadText(ui->moneyText());
         v.iron = ReadText(ui->ironText());
     }
-    for (ik::Button* button : scene.FindObjectsOfType<ik::Button>()) {
+    std::vector<ik::Button*> buttons;
+    for (ik::Button* button : active(buttons)) {
         if (!button->isActiveAndEnabled() || !button->interactable()) continue;
         Canvas* canvas = button->GetComponentInParent<Canvas>();
         RectTransform* rect = button->GetComponent<RectTransform>();
@@ -177,20 +192,23 @@ AutoplayView AutoplayView::See(Scene& scene) {
         place.tower = v.TowerAt(place.position);
         v.places.push_back(place);
     };
-    for (CanShootArea* spot : scene.FindObjectsOfType<CanShootArea>()) {
+    std::vector<CanShootArea*> spots;
+    for (CanShootArea* spot : active(spots)) {
         if (!spot->gameObject().CompareTag("CanShoot")) continue;
         Place p{Kind::Spot, Ref<GameObject>(&spot->gameObject()), spot->transform().position()};
         p.left = spot->isLeft;
         add(p);
     }
-    for (Producer* producer : scene.FindObjectsOfType<Producer>()) {
+    std::vector<Producer*> producers;
+    for (Producer* producer : active(producers)) {
         GameObject& object = producer->gameObject();
         if (object.CompareTag("IronOre")) add({Kind::OreSite, Ref<GameObject>(&object), object.transform().position()});
         if (object.CompareTag("BulletMachine")) {
             add({Kind::Machine, Ref<GameObject>(&object), object.transform().position()});
         }
     }
-    std::vector<ProductCarrier*> carriers = scene.FindObjectsOfType<ProductCarrier>();
+    std::vector<ProductCarrier*> carriers;
+    active(carriers);
     std::vector<int> carrierPlace(carriers.size(), -1);
     for (std::size_t i = 0; i < carriers.size(); ++i) {
         ProductCarrier* carrier = carriers[i];
@@ -211,27 +229,28 @@ AutoplayView AutoplayView::See(Scene& scene) {
         carrierPlace[i] = static_cast<int>(v.places.size());
         add(p);
     }
-    for (MountedGun* gun : scene.FindObjectsOfType<MountedGun>()) {
+    std::vector<MountedGun*> guns;
+    for (MountedGun* gun : active(guns)) {
         Transform* seat = gun->GetUsePoint();
         Place p{Kind::Gun, Ref<GameObject>(&gun->gameObject()), (seat ? *seat : gun->transform()).position()};
         p.available = !gun->user;
         add(p);
     }
-    for (Stair* stair : scene.FindObjectsOfType<Stair>(true)) {
+    for (Stair* stair : index.All<Stair>()) {
         Place p{Kind::Stair, Ref<GameObject>(&stair->gameObject()), stair->transform().position()};
         p.owed = stair->price() - stair->purchase().paid;
         p.shown = stair->gameObject().activeInHierarchy();
         p.available = !stair->purchase().isUnlocked;
         add(p);
     }
-    for (AddHelper* station : scene.FindObjectsOfType<AddHelper>(true)) {
+    for (AddHelper* station : index.All<AddHelper>()) {
         Place p{Kind::Station, Ref<GameObject>(&station->gameObject()), station->transform().position()};
         p.owed = station->price() - station->purchase().paid;
         p.shown = station->gameObject().activeInHierarchy() && Shown(station->GetModel(), station->gameObject());
         add(p);
     }
     Level* level = game ? game->CurrentLevel() : nullptr;
-    for (InteractionArea* area : scene.FindObjectsOfType<InteractionArea>(true)) {
+    for (InteractionArea* area : index.All<InteractionArea>()) {
         Place p{Kind::UpgradeArea, Ref<GameObject>(&area->gameObject()), area->transform().position()};
         p.shown = area->gameObject().activeInHierarchy() && Shown(area->GetModel(), area->gameObject());
         bool heroArea = false;
@@ -257,7 +276,8 @@ AutoplayView AutoplayView::See(Scene& scene) {
         add(p);
     }
 
-    for (Enemy* enemy : scene.FindObjectsOfType<Enemy>()) {
+    std::vector<Enemy*> enemies;
+    for (Enemy* enemy : active(enemies)) {
         if (enemy->IsDeath()) continue;
         Foe f;
         f.position = enemy->transform().position();

@@ -9,11 +9,22 @@
 
 #include "engine/core/Maths.h"
 #include "engine/scene/Object.h"
+#include "game/autoplay/ComponentIndex.h"
 
 namespace ik {
 
+class AddHelper;
+class Button;
+class CanShootArea;
+class Enemy;
 class GameObject;
+class InteractionArea;
+class MountedGun;
+class Producer;
+class ProductCarrier;
 class Scene;
+class Stair;
+class Tower;
 
 /// One look at the level.
 struct AutoplayView {
@@ -104,7 +115,13 @@ struct AutoplayView {
     std::vector<Place> places;
     std::vector<Foe> foes;
 
-    /// Looks at the scene.
+    /// The kinds of component a look reads, kept between looks.
+    using Index = ComponentIndex<Tower, Button, CanShootArea, Producer, ProductCarrier, MountedGun, Stair, AddHelper,
+                                 InteractionArea, Enemy>;
+
+    /// Looks at the scene, with the lists of `index` (refreshed first when the scene changed).
+    static AutoplayView See(Scene& scene, Index& index);
+    /// Looks at the scene once.
     static AutoplayView See(Scene& scene);
 
     /// The first place of a kind, or null.

@@ -139,7 +139,7 @@ void Autoplayer::Feed(Scene& scene, float deltaTime) {
     _now = now;
     if (now + 1e-9 >= _nextLook) {
         _nextLook = now + kLookInterval;
-        const AutoplayView view = AutoplayView::See(scene);
+        const AutoplayView view = AutoplayView::See(scene, _index);
         _seenMoney = view.money;
         _seenIron = view.iron;
         Vector2 axes(0.0f);

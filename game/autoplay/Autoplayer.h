@@ -79,6 +79,7 @@ private:
     InputScript _script;
     Vector2 _axes{0.0f};
     double _nextLook = 0.0;
+    AutoplayView::Index _index;  // the level's work places and enemies, kept between looks
 
     Job _job = Job::None;
     Ref<GameObject> _at;

@@ -4,6 +4,7 @@
 
 #include "characters/Player.h"
 #include "engine/core/Random.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneDump.h"
 #include "foundation/SecuredPrefs.h"
 #include "game/GameManager.h"
@@ -67,6 +68,32 @@ TEST_F(AutoplayerTest, TheArrowAndTheHudAreReadOffTheLevel) {
     ASSERT_NE(stair, nullptr);
     EXPECT_FALSE(stair->shown) << "hidden during the tutorial";
     EXPECT_EQ(stair->owed, 60);
+}
+
+TEST_F(AutoplayerTest, ALookWithKeptListsSeesWhatAFreshLookSeesAfterObjectsComeAndGo) {
+    StartLevelOne(2);
+    _scene->Step(kFrame);
+    auto carts = [](const AutoplayView& v) {
+        std::vector<GameObject*> out;
+        for (const AutoplayView::Place& p : v.places)
+            if (p.kind == AutoplayView::Kind::Cart) out.push_back(p.object.Get());
+        return out;
+    };
+    AutoplayView::Index index;
+    const std::vector<GameObject*> first = carts(AutoplayView::See(*_scene, index));
+    ASSERT_FALSE(first.empty());
+
+    GameObject& copy = Instantiate(*first.front());
+    EXPECT_EQ(carts(AutoplayView::See(*_scene, index)), carts(AutoplayView::See(*_scene))) << "a copy made";
+    EXPECT_EQ(carts(AutoplayView::See(*_scene, index)).size(), first.size() + 1);
+
+    _scene->Destroy(&copy);
+    EXPECT_EQ(carts(AutoplayView::See(*_scene, index)), first) << "marked for destruction";
+    _scene->Step(kFrame);
+    EXPECT_EQ(carts(AutoplayView::See(*_scene, index)), first) << "gone";
+    first.front()->SetActive(false);
+    EXPECT_EQ(carts(AutoplayView::See(*_scene, index)), carts(AutoplayView::See(*_scene))) << "switched off";
+    EXPECT_EQ(carts(AutoplayView::See(*_scene, index)).size(), first.size() - 1);
 }
 
 TEST_F(AutoplayerTest, TheRobotPlaysTheProductionChainStepsThroughTheStickAlone) {
