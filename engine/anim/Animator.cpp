@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/anim/PoseClip.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -314,7 +315,7 @@ void Animator::AdvanceFade(const AnimatorController::Layer& layer, LayerRuntime&
     if (runtime.fadeElapsed >= runtime.fadeDuration) runtime.previous = -1;
 }
 
-const std::vector<int>& Animator::ChannelTargets(const PoseClip& motion) {
+Animator::ChannelBinding& Animator::ChannelTargets(const PoseClip& motion) {
     auto [it, added] = _channelTargets.try_emplace(&motion);
     if (!added) return it->second;
     for (const PoseClip::Channel& channel : motion.channels) {
@@ -329,8 +330,9 @@ const std::vector<int>& Animator::ChannelTargets(const PoseClip& motion) {
             }
             known = _poseTargetByName.emplace(channel.target, index).first;
         }
-        it->second.push_back(known->second);
+        it->second.targets.push_back(known->second);
     }
+    it->second.cursors.assign(motion.channels.size(), 1);
     return it->second;
 }
 
@@ -341,22 +343,37 @@ void Animator::BlendMotion(const AnimationClip& clip, double clock, float weight
     const PoseClip& motion = *clip.motion;
     const float time =
         motion.duration > 0.0f ? static_cast<float>(clip.TimeInPass(clock) / clip.length) * motion.duration : 0.0f;
-    const std::vector<int>& targets = ChannelTargets(motion);
+    ChannelBinding& binding = ChannelTargets(motion);
+    const std::vector<int>& targets = binding.targets;
+    // At full weight the sampled pose replaces what is there (a turn all the way to the sample).
+    const bool full = weight >= 1.0f;
     const float w = std::min(weight, 1.0f);
     for (std::size_t k = 0; k < motion.channels.size(); ++k) {
         if (targets[k] < 0) continue;
         PoseTarget& p = _poseTargets[static_cast<std::size_t>(targets[k])];
         const PoseClip::Channel& channel = motion.channels[k];
+        std::size_t& cursor = binding.cursors[k];
         switch (channel.property) {
-            case PoseClip::Property::Position:
-                p.position = glm::mix(p.position, p.restPosition + Vector3(PoseClip::Sample(channel, time)), w);
+            case PoseClip::Property::Position: {
+                const Vector3 sample = p.restPosition + Vector3(PoseClip::Sample(channel, time, cursor));
+                p.position = full ? sample : glm::mix(p.position, sample, w);
                 break;
-            case PoseClip::Property::Rotation:
-                p.rotation = glm::normalize(glm::slerp(p.rotation, PoseClip::SampleRotation(channel, time), w));
+            }
+            case PoseClip::Property::Rotation: {
+                const Quaternion sample = PoseClip::SampleRotation(channel, time, cursor);
+                if (full) {
+                    // Keeps the sign a turn from the pose below would end on.
+                    p.rotation = glm::dot(p.rotation, sample) < 0.0f ? -sample : sample;
+                } else {
+                    p.rotation = Interpolate(p.rotation, sample, w);
+                }
                 break;
-            case PoseClip::Property::Scale:
-                p.scale = glm::mix(p.scale, Vector3(PoseClip::Sample(channel, time)), w);
+            }
+            case PoseClip::Property::Scale: {
+                const Vector3 sample(PoseClip::Sample(channel, time, cursor));
+                p.scale = full ? sample : glm::mix(p.scale, sample, w);
                 break;
+            }
         }
     }
 }

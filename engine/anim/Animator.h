@@ -135,6 +135,11 @@ private:
         Ref<Transform> transform;
         Quaternion pose = QuaternionIdentity();
     };
+    /// The transforms a motion's channels drive (-1: none) and the key each channel found last.
+    struct ChannelBinding {
+        std::vector<int> targets;
+        std::vector<std::size_t> cursors;
+    };
     struct PendingEvent {
         double frameTime = 0.0;  // seconds into the frame
         int layer = 0;
@@ -152,7 +157,7 @@ private:
     void AdvanceFade(const AnimatorController::Layer& layer, LayerRuntime& runtime, double deltaTime);
     void ApplyPose(const AnimatorController& controller);
     void BlendMotion(const AnimationClip& clip, double clock, float weight);
-    const std::vector<int>& ChannelTargets(const PoseClip& motion);
+    ChannelBinding& ChannelTargets(const PoseClip& motion);
     void TakeTriggerTransition(const AnimatorController::Layer& layer, LayerRuntime& runtime,
                                const std::vector<char>& triggersAtFrameStart);
     void Advance(int layerIndex, const AnimatorController::Layer& layer, double deltaTime);
@@ -176,7 +181,7 @@ private:
     std::vector<AnimationClip::Crossing> _crossings;
     std::vector<PoseTarget> _poseTargets;
     std::unordered_map<std::string, int> _poseTargetByName;
-    std::unordered_map<const PoseClip*, std::vector<int>> _channelTargets;
+    std::unordered_map<const PoseClip*, ChannelBinding> _channelTargets;
     std::unordered_set<int> _warnedParameters;
     std::unordered_set<std::string> _warnedEvents;
 };

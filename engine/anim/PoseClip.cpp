@@ -12,13 +12,39 @@ Quaternion ToQuaternion(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z
 
 }  // namespace
 
+// Keys of a clip sit close together, so most pairs are within a few degrees of each other: there a normalised
+// linear blend is within a millionth of a radian of the even-rate turn and needs no acos or sin.
+Quaternion Interpolate(const Quaternion& a, const Quaternion& b, float k) {
+    constexpr float kNearCos = 0.9995f;  // half-angle below about 1.8 degrees
+    float cosine = glm::dot(a, b);
+    const Quaternion c = cosine < 0.0f ? -b : b;  // the short way round
+    cosine = std::abs(cosine);
+    if (cosine > kNearCos) return glm::normalize(a * (1.0f - k) + c * k);
+    return glm::normalize(glm::slerp(a, c, k));
+}
+
+namespace {}  // namespace
+
+std::size_t PoseClip::UpperKey(const std::vector<float>& times, float time, std::size_t hint) {
+    // The answer is the one i with times[i - 1] <= time < times[i]; a forward play lands on the hint or the next.
+    const std::size_t n = times.size();
+    for (std::size_t i = hint; i < n && i <= hint + 1; ++i) {
+        if (i >= 1 && times[i - 1] <= time && time < times[i]) return i;
+    }
+    return static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+}
+
 Vector4 PoseClip::Sample(const Channel& channel, float time) {
+    std::size_t cursor = 1;
+    return Sample(channel, time, cursor);
+}
+
+Vector4 PoseClip::Sample(const Channel& channel, float time, std::size_t& cursor) {
     const auto& t = channel.times;
     if (t.empty()) return Vector4(0.0f);
     if (!(time > t.front())) return channel.values.front();
     if (time >= t.back()) return channel.values.back();
-    const auto upper = std::upper_bound(t.begin(), t.end(), time);
-    const auto i = static_cast<std::size_t>(upper - t.begin());
+    const std::size_t i = cursor = UpperKey(t, time, cursor);
     const float span = t[i] - t[i - 1];
     const float k = span > 0.0f ? (time - t[i - 1]) / span : 1.0f;
     const Vector4& a = channel.values[i - 1];
@@ -28,16 +54,20 @@ Vector4 PoseClip::Sample(const Channel& channel, float time) {
 }
 
 Quaternion PoseClip::SampleRotation(const Channel& channel, float time) {
+    std::size_t cursor = 1;
+    return SampleRotation(channel, time, cursor);
+}
+
+Quaternion PoseClip::SampleRotation(const Channel& channel, float time, std::size_t& cursor) {
     const auto& t = channel.times;
     if (t.empty()) return QuaternionIdentity();
     if (!(time > t.front())) return glm::normalize(ToQuaternion(channel.values.front()));
     if (time >= t.back()) return glm::normalize(ToQuaternion(channel.values.back()));
-    const auto i = static_cast<std::size_t>(std::upper_bound(t.begin(), t.end(), time) - t.begin());
+    const std::size_t i = cursor = UpperKey(t, time, cursor);
     const float span = t[i] - t[i - 1];
     const float k = span > 0.0f ? (time - t[i - 1]) / span : 1.0f;
-    // glm::slerp turns the short way round.
-    return glm::normalize(glm::slerp(glm::normalize(ToQuaternion(channel.values[i - 1])),
-                                     glm::normalize(ToQuaternion(channel.values[i])), k));
+    return Interpolate(glm::normalize(ToQuaternion(channel.values[i - 1])),
+                       glm::normalize(ToQuaternion(channel.values[i])), k);
 }
 
 std::string PoseClip::Check() const {

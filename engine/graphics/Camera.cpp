@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string_view>
 
 #include "engine/graphics/Screen.h"
 #include "engine/scene/GameObject.h"
@@ -18,10 +19,14 @@ std::vector<Camera*>& Enabled() {
 }
 }  // namespace
 
+// Game code asks for the main camera many times a frame. Tags are plain fields that may change at any time, so
+// the answer is read afresh each call, but cheaply: the tag's length rules out almost every other camera.
 Camera* Camera::main() {
-    Scene* active = Scene::Active();
+    static constexpr std::string_view kTag = kMainCameraTag;
+    const Scene* active = Scene::Active();
     for (Camera* c : Enabled()) {
-        if (c->scene() == active && c->CompareTag(kMainCameraTag)) return c;
+        const GameObject& o = c->gameObject();
+        if (o.tag.size() == kTag.size() && o.scene() == active && o.tag == kTag) return c;
     }
     return nullptr;
 }

@@ -20,10 +20,12 @@ Vector4 Turn(float degreesAboutX) {
     return {q.x, q.y, q.z, q.w};
 }
 
-float PitchOf(const Transform& t) {
-    const Vector3 forward = t.localRotation() * Vector3(0, 0, 1);
+float PitchOfRotation(const Quaternion& q) {
+    const Vector3 forward = q * Vector3(0, 0, 1);
     return glm::degrees(std::atan2(-forward.y, forward.z));
 }
+
+float PitchOf(const Transform& t) { return PitchOfRotation(t.localRotation()); }
 
 class PoseSamplingTest : public AnimTest {
 protected:
@@ -91,6 +93,65 @@ TEST_F(PoseSamplingTest, ChannelsHoldTheirEndsAndInterpolateBetweenKeys) {
     const PoseClip::Channel r = Keys("X", PoseClip::Property::Rotation, {0, 1}, {Turn(0), -q});
     const Quaternion mid = PoseClip::SampleRotation(r, 0.5f);
     EXPECT_NEAR(glm::degrees(glm::angle(mid)), 40.0f, 0.5f);
+}
+
+// An animator keeps the key each channel found last; whatever it holds, and in whatever order the clip is
+// sampled (forwards, backwards, wrapping round a loop, across keys that share a time), the answer is the keys'.
+TEST_F(PoseSamplingTest, ARememberedKeyNeverChangesTheSample) {
+    const std::vector<float> times{0, 0.5f, 1, 1, 2, 4};
+    const std::vector<float> xs{0, 5, 10, 20, 30, 50};
+    std::vector<Vector4> values;
+    for (float x : xs) values.emplace_back(x, 0, 0, 0);
+    const PoseClip::Channel c = Keys("X", PoseClip::Property::Position, times, values);
+    auto expected = [&](float time) {
+        if (!(time > times.front())) return xs.front();
+        if (time >= times.back()) return xs.back();
+        std::size_t i = 1;
+        while (!(times[i - 1] <= time && time < times[i])) ++i;
+        return xs[i - 1] + (xs[i] - xs[i - 1]) * (time - times[i - 1]) / (times[i] - times[i - 1]);
+    };
+    const std::vector<std::vector<float>> orders{
+        {0.1f, 0.2f, 0.6f, 0.99f, 1.0f, 1.5f, 2.5f, 3.9f},  // forwards, one key at a time
+        {3.9f, 2.5f, 1.5f, 1.0f, 0.6f, 0.1f},               // backwards
+        {3.5f, 0.25f, 3.5f, 0.75f, 1.0f, 0.25f},            // wrapping round a loop
+        {-1.0f, 0.3f, 9.0f, 1.2f, 0.0f, 3.0f, 4.0f, 0.7f},  // beyond the ends in between
+    };
+    for (std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{5}, std::size_t{99}}) {
+        for (const auto& order : orders) {
+            std::size_t cursor = start;
+            for (float time : order) {
+                EXPECT_FLOAT_EQ(PoseClip::Sample(c, time, cursor).x, expected(time))
+                    << "at " << time << " starting from key " << start;
+            }
+        }
+    }
+    // Rotation channels share the search.
+    const PoseClip::Channel r = Keys("X", PoseClip::Property::Rotation, {0, 1, 2}, {Turn(0), Turn(40), Turn(80)});
+    std::size_t cursor = 2;
+    for (float time : {1.5f, 0.5f, 1.75f, 0.25f}) {
+        EXPECT_NEAR(PitchOfRotation(PoseClip::SampleRotation(r, time, cursor)), 40.0f * time, 1e-3f) << "at " << time;
+    }
+}
+
+// Rotations close together blend linearly and are normalised; the result stays on the even-rate turn.
+TEST_F(PoseSamplingTest, InterpolationTurnsAtAnEvenRateTheShortWayRound) {
+    for (float degrees : {0.0f, 0.01f, 0.5f, 2.0f, 3.5f, 4.0f, 30.0f, 170.0f}) {
+        const Quaternion a = Euler(10.0f, 20.0f, 0.0f);
+        const Quaternion b = a * glm::angleAxis(glm::radians(degrees), glm::normalize(Vector3(1, 2, 3)));
+        for (float k : {0.0f, 0.1f, 0.25f, 0.5f, 0.9f, 1.0f}) {
+            for (const Quaternion& to : {b, -b}) {
+                const Quaternion q = Interpolate(a, to, k);
+                EXPECT_NEAR(glm::length(q), 1.0f, 1e-6f);
+                const float turned = glm::degrees(glm::angle(glm::inverse(a) * q));
+                const float wanted = k * degrees;
+                EXPECT_NEAR(std::min(turned, 360.0f - turned), wanted, 1e-3f + wanted * 1e-4f)
+                    << degrees << " degrees apart at " << k;
+                const float rest = glm::degrees(glm::angle(glm::inverse(q) * b));
+                EXPECT_NEAR(std::min(rest, 360.0f - rest), degrees - wanted, 1e-3f + wanted * 1e-4f)
+                    << "on the way to the target, " << degrees << " degrees apart at " << k;
+            }
+        }
+    }
 }
 
 TEST_F(PoseSamplingTest, AStateStretchesItsMotionOverItsClipAndMovesFromTheRestPosition) {

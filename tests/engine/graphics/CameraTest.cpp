@@ -127,5 +127,24 @@ TEST_F(CameraTest, MainIsTheFirstActiveTaggedCameraOfTheActiveScene) {
     EXPECT_EQ(Camera::allCameras()[0], &untagged);
 }
 
+// Tags are fields game code may change at any time; the answer follows them at once.
+TEST_F(CameraTest, MainFollowsTagsChangedAfterItWasAskedFor) {
+    Camera& early = MakeCamera({0, 0, 0}, {0, 0, 0}, "Untagged");
+    Camera& tagged = MakeCamera({0, 0, 0}, {0, 0, 0});
+    Camera& late = MakeCamera({0, 0, 0}, {0, 0, 0}, "MainCameraX");
+    ASSERT_EQ(Camera::main(), &tagged);
+    early.gameObject().tag = Camera::kMainCameraTag;
+    EXPECT_EQ(Camera::main(), &early) << "a camera enabled earlier and tagged later comes first";
+    early.gameObject().tag = "Untagged";
+    tagged.gameObject().tag = "MainCamerb";
+    EXPECT_EQ(Camera::main(), nullptr) << "a tag of the same length that differs does not count";
+    late.gameObject().tag = Camera::kMainCameraTag;
+    EXPECT_EQ(Camera::main(), &late);
+    late.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr) << "a disabled camera is not the main one";
+    tagged.gameObject().tag = Camera::kMainCameraTag;
+    EXPECT_EQ(Camera::main(), &tagged);
+}
+
 }  // namespace
 }  // namespace ik::test
