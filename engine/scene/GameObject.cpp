@@ -41,17 +41,31 @@ void GameObject::SetActive(bool active) {
     RefreshActiveInHierarchy();
 }
 
+namespace {
+
+// The snapshots a switch walks (callbacks may add components or children, or switch other objects): one stretch
+// per level of the walk, at the end of one list kept between walks, so that switching objects on and off makes
+// no heap allocation once the lists have grown. Stretches are read by index, since a deeper walk may move them.
+template <class T>
+std::vector<Ref<T>>& WalkSnapshot() {
+    thread_local std::vector<Ref<T>> list;
+    return list;
+}
+
+}  // namespace
+
 void GameObject::RefreshActiveInHierarchy() {
     Transform* parent = _transform->parent();
     bool now = _activeSelf && (!parent || parent->gameObject()._activeInHierarchy);
     if (now != _activeInHierarchy) {
         _activeInHierarchy = now;
         if (_scene && !_scene->constructing() && !IsMarkedForDestruction()) {
-            // Callbacks may add components or children: walk a snapshot.
-            std::vector<Ref<Component>> snapshot;
+            std::vector<Ref<Component>>& snapshot = WalkSnapshot<Component>();
+            const std::size_t from = snapshot.size();
             for (const auto& c : _components) snapshot.emplace_back(c.get());
-            for (const auto& ref : snapshot) {
-                Component* c = ref.Get();
+            const std::size_t to = snapshot.size();
+            for (std::size_t i = from; i < to; ++i) {
+                Component* c = snapshot[i].Get();
                 if (!c || c == _transform) continue;
                 if (now) {
                     _scene->AwakeComponent(*c);
@@ -60,13 +74,17 @@ void GameObject::RefreshActiveInHierarchy() {
                     _scene->routines().StopAllOf(c);
                 }
             }
+            snapshot.resize(from);
         }
     }
-    std::vector<Ref<GameObject>> children;
+    std::vector<Ref<GameObject>>& children = WalkSnapshot<GameObject>();
+    const std::size_t from = children.size();
     for (Transform* child : _transform->children()) children.emplace_back(&child->gameObject());
-    for (const auto& ref : children) {
-        if (GameObject* child = ref.Get()) child->RefreshActiveInHierarchy();
+    const std::size_t to = children.size();
+    for (std::size_t i = from; i < to; ++i) {
+        if (GameObject* child = children[i].Get()) child->RefreshActiveInHierarchy();
     }
+    children.resize(from);
 }
 
 std::string GameObject::Path() const {
