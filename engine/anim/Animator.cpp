@@ -116,6 +116,7 @@ void Animator::Rebind() {
     _poseTargets.clear();
     _poseTargetByName.clear();
     _channelTargets.clear();
+    _bonesMarkedAgainst = static_cast<std::size_t>(-1);
     _boundController = {};
     _bonesBound = false;
     EnsureBound();
@@ -137,14 +138,26 @@ void Animator::BindBones() {
     if (_bonesBound) return;
     _bonesBound = true;
     _boundBones.clear();
+    _bonesMarkedAgainst = static_cast<std::size_t>(-1);
     for (int i = 0; i < static_cast<int>(HumanBone::Count); ++i) {
         const auto bone = static_cast<HumanBone>(i);
         if (Transform* t = ResolveBone(bone, true)) _boundBones.push_back({bone, t, t->localRotation()});
     }
 }
 
-void Animator::RestorePose() {
+// Before the frame's pose is made, a bone that is also a pose target is left as it is: the pose writes it over
+// whatever it holds, and nothing reads it in between.
+void Animator::RestorePose(bool beforePose) {
+    if (beforePose && _bonesMarkedAgainst != _poseTargets.size()) {
+        _bonesMarkedAgainst = _poseTargets.size();
+        for (auto& b : _boundBones) {
+            Transform* t = b.transform.Get();
+            b.posed = t && std::any_of(_poseTargets.begin(), _poseTargets.end(),
+                                       [&](const PoseTarget& p) { return p.transform.Get() == t; });
+        }
+    }
     for (const auto& b : _boundBones) {
+        if (beforePose && b.posed) continue;
         if (Transform* t = b.transform.Get()) t->SetLocalRotation(b.pose);
     }
 }
@@ -157,7 +170,10 @@ Transform* Animator::GetBoneTransform(HumanBone bone) {
         if (b.bone == bone) return b.transform.Get();
     }
     Transform* t = ResolveBone(bone, false);
-    if (t) _boundBones.push_back({bone, t, t->localRotation()});
+    if (t) {
+        _boundBones.push_back({bone, t, t->localRotation()});
+        _bonesMarkedAgainst = static_cast<std::size_t>(-1);
+    }
     return t;
 }
 
@@ -487,7 +503,7 @@ void Animator::Evaluate(float deltaTime) {
     AnimatorController* c = EnsureBound();
     if (!c) return;
     BindBones();
-    RestorePose();
+    RestorePose(true);
 
     const Ref<Animator> self(this);
     const std::uint64_t generation = _generation;

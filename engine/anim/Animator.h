@@ -134,6 +134,7 @@ private:
         HumanBone bone = HumanBone::Hips;
         Ref<Transform> transform;
         Quaternion pose = QuaternionIdentity();
+        bool posed = false;  // a pose target too: the frame's pose writes it anyway
     };
     /// The transforms a motion's channels drive (-1: none) and the key each channel found last.
     struct ChannelBinding {
@@ -152,7 +153,7 @@ private:
     void Bind(AnimatorController* controller);
     void BindBones();
     Transform* ResolveBone(HumanBone bone, bool warn);
-    void RestorePose();
+    void RestorePose(bool beforePose = false);
     void Enter(LayerRuntime& layer, int state, float fadeDuration = 0.0f);
     void AdvanceFade(const AnimatorController::Layer& layer, LayerRuntime& runtime, double deltaTime);
     void ApplyPose(const AnimatorController& controller);
@@ -173,6 +174,7 @@ private:
     std::vector<char> _triggers;
     std::vector<float> _floats;
     std::vector<BoundBone> _boundBones;
+    std::size_t _bonesMarkedAgainst = 0;  // the pose target count the bones' `posed` marks were made against
     bool _bonesBound = false;
     std::uint64_t _generation = 0;  // moves on whenever the controller is (re)bound
     std::vector<char> _triggersAtFrameStart;

@@ -172,6 +172,37 @@ TEST_F(PoseSamplingTest, AStateStretchesItsMotionOverItsClipAndMovesFromTheRestP
     EXPECT_NEAR(b.arm->localPosition().x, 0.3f, 1e-5f);
 }
 
+// A bone turned outside the animation goes back, each frame, to the clip's pose where a curve moves it and to
+// its own pose where none does; bones and curves bound later are covered too.
+TEST_F(PoseSamplingTest, TurnedBonesGoBackToTheClipOrToTheirPoseNextFrame) {
+    AnimatorController& controller = Controller(R"({"layers": [{"name": "Base", "states": [
+        {"name": "Hold", "clip": {"length": 1, "motion": "test#Hold90"}},
+        {"name": "Leg", "clip": {"length": 1, "motion": "test#Leg30"}}]}]})");
+    Body b = MakeBody(controller);
+    Animator& animator = *b.rig.animator;
+    animator.SetBones({{HumanBone::LeftUpperArm, "Model/Arm"}, {HumanBone::LeftUpperLeg, "Model/Leg"}});
+    const Quaternion twist = Euler(0, 45, 0);
+    for (int round = 0; round < 2; ++round) {
+        Step(1);
+        ASSERT_NEAR(PitchOf(*b.arm), 90.0f, 0.1f);
+        animator.SetBoneLocalRotation(HumanBone::LeftUpperArm, twist);
+        animator.SetBoneLocalRotation(HumanBone::LeftUpperLeg, twist);
+        Step(1);
+        EXPECT_NEAR(PitchOf(*b.arm), 90.0f, 0.1f) << "round " << round;
+        EXPECT_NEAR(glm::angle(b.leg->localRotation()), 0.0f, 1e-3f) << "the leg's own pose, round " << round;
+    }
+    animator.Play("Leg");  // the leg's curve is bound now
+    Step(1);
+    animator.SetBoneLocalRotation(HumanBone::LeftUpperLeg, twist);
+    Step(1);
+    EXPECT_NEAR(PitchOf(*b.leg), 30.0f, 0.1f);
+    // Bones found again: the arm's turn still gives way to the arm's rest pose (this clip does not move the arm).
+    animator.SetBones({{HumanBone::LeftUpperArm, "Model/Arm"}});
+    animator.SetBoneLocalRotation(HumanBone::LeftUpperArm, twist);
+    Step(1);
+    EXPECT_NEAR(glm::angle(b.arm->localRotation()), 0.0f, 1e-3f);
+}
+
 TEST_F(PoseSamplingTest, ATransitionCrossFadesOverItsDuration) {
     Body b = MakeBody(Controller(R"({"parameters": [{"name": "Go", "type": "Trigger"}],
         "layers": [{"name": "Base", "defaultState": "A", "states": [
