@@ -3,7 +3,8 @@
 # Precompiled headers. Test sources spend most of their compile time parsing the standard library, GoogleTest and
 # JSON headers and optimising test bodies: every test binary reuses one precompiled header (built once, by
 # ironkeep_test_pch), and in Release the test code itself is optimised less (-O1; the libraries under test keep the
-# full optimisation). The libraries and the ironkeep executable reuse another one (ironkeep_library_pch).
+# full optimisation); in the sanitizer build (Debug, -O1) the test code is not optimised at all, as its time goes
+# to the code under test. The libraries and the ironkeep executable reuse another one (ironkeep_library_pch).
 # A compiler launcher such as ccache caches whole compiles instead, so the precompiled headers are off when one is
 # set (-DIRONKEEP_PCH=ON/OFF overrides).
 if(CMAKE_CXX_COMPILER_LAUNCHER)
@@ -57,6 +58,11 @@ function(ironkeep_compile_apart)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+set(ironkeep_test_code_options $<$<CONFIG:Release>:-O1> $<$<CONFIG:Debug>:-O0>)
+if(IRONKEEP_FUZZ)
+  # Test code needs no coverage for the fuzzer (only the libraries the fuzz targets run do).
+  list(APPEND ironkeep_test_code_options -fno-sanitize=fuzzer-no-link)
+endif()
 function(ironkeep_test_build_speed target)
   if(IRONKEEP_PCH)
     if(NOT TARGET ironkeep_test_pch)
@@ -67,7 +73,7 @@ function(ironkeep_test_build_speed target)
       add_library(ironkeep_test_pch OBJECT ${anchor})
       target_link_libraries(ironkeep_test_pch PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json
                                                       glm::glm)
-      target_compile_options(ironkeep_test_pch PRIVATE $<$<CONFIG:Release>:-O1>)
+      target_compile_options(ironkeep_test_pch PRIVATE ${ironkeep_test_code_options})
       target_precompile_headers(ironkeep_test_pch PRIVATE
         <algorithm> <array> <cmath> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>
         <string> <string_view> <unordered_map> <vector>
@@ -75,7 +81,7 @@ function(ironkeep_test_build_speed target)
     endif()
     target_precompile_headers(${target} REUSE_FROM ironkeep_test_pch)
   endif()
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  target_compile_options(${target} PRIVATE ${ironkeep_test_code_options})
 endfunction()
 
 # ironkeep_test(<name> SOURCES ... DEPS ... [COST seconds]): one GoogleTest binary per subsystem, registered
