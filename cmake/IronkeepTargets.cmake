@@ -14,24 +14,35 @@ else()
 endif()
 option(IRONKEEP_PCH "Precompile the common headers of the libraries and of the test binaries" ${ironkeep_pch_default})
 
+# ironkeep_shared_pch(<target> <pch> LIBS ... OPTIONS ... HEADERS ...): <target> reuses the precompiled header
+# <pch>, compiled once (by an object library of that name, made on first use) from HEADERS with the include
+# paths of LIBS and the compile OPTIONS; every target that reuses it must be compiled with the same flags.
+function(ironkeep_shared_pch target pch)
+  cmake_parse_arguments(ARG "" "" "LIBS;OPTIONS;HEADERS" ${ARGN})
+  if(NOT TARGET ${pch})
+    set(anchor ${PROJECT_BINARY_DIR}/${pch}.cpp)
+    if(NOT EXISTS ${anchor})
+      file(WRITE ${anchor} "// Compiles the shared precompiled header ${pch}.\n")
+    endif()
+    add_library(${pch} OBJECT ${anchor})
+    target_link_libraries(${pch} PRIVATE ${ARG_LIBS})
+    target_compile_options(${pch} PRIVATE ${ARG_OPTIONS})
+    target_precompile_headers(${pch} PRIVATE ${ARG_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+endfunction()
+
 # The library sources and the ironkeep executable spend most of theirs parsing the standard library, JSON, fmt
-# and glm headers (about 160 000 lines per file): they reuse a second precompiled header of those, built once by
-# ironkeep_library_pch. Every library is compiled with the same flags and definitions, which reusing needs.
+# and glm headers (about 160 000 lines per file): they reuse a second precompiled header of those. Every library
+# is compiled with the same flags and definitions, which reusing needs.
 function(ironkeep_library_build_speed target)
   if(IRONKEEP_PCH)
-    if(NOT TARGET ironkeep_library_pch)
-      set(anchor ${PROJECT_BINARY_DIR}/ironkeep_library_pch.cpp)
-      if(NOT EXISTS ${anchor})
-        file(WRITE ${anchor} "// Compiles the libraries' shared precompiled header.\n")
-      endif()
-      add_library(ironkeep_library_pch OBJECT ${anchor})
-      target_link_libraries(ironkeep_library_pch PRIVATE nlohmann_json::nlohmann_json fmt::fmt glm::glm)
-      target_precompile_headers(ironkeep_library_pch PRIVATE
+    ironkeep_shared_pch(${target} ironkeep_library_pch
+      LIBS nlohmann_json::nlohmann_json fmt::fmt glm::glm
+      HEADERS
         <algorithm> <any> <array> <cmath> <cstdint> <filesystem> <functional> <map> <memory> <optional> <span>
         <sstream> <string> <string_view> <unordered_map> <vector>
         <fmt/format.h> <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
-    endif()
-    target_precompile_headers(${target} REUSE_FROM ironkeep_library_pch)
   endif()
 endfunction()
 
@@ -65,21 +76,13 @@ if(IRONKEEP_FUZZ)
 endif()
 function(ironkeep_test_build_speed target)
   if(IRONKEEP_PCH)
-    if(NOT TARGET ironkeep_test_pch)
-      set(anchor ${PROJECT_BINARY_DIR}/ironkeep_test_pch.cpp)
-      if(NOT EXISTS ${anchor})
-        file(WRITE ${anchor} "// Compiles the test binaries' shared precompiled header.\n")
-      endif()
-      add_library(ironkeep_test_pch OBJECT ${anchor})
-      target_link_libraries(ironkeep_test_pch PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json
-                                                      glm::glm)
-      target_compile_options(ironkeep_test_pch PRIVATE ${ironkeep_test_code_options})
-      target_precompile_headers(ironkeep_test_pch PRIVATE
+    ironkeep_shared_pch(${target} ironkeep_test_pch
+      LIBS GTest::gtest GTest::gmock nlohmann_json::nlohmann_json glm::glm
+      OPTIONS ${ironkeep_test_code_options}
+      HEADERS
         <algorithm> <array> <cmath> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>
         <string> <string_view> <unordered_map> <vector>
         <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
-    endif()
-    target_precompile_headers(${target} REUSE_FROM ironkeep_test_pch)
   endif()
   target_compile_options(${target} PRIVATE ${ironkeep_test_code_options})
 endfunction()
