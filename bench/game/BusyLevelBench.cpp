@@ -100,6 +100,9 @@ void BM_BusyLevelFrame(benchmark::State& state) {
             const char* sites = std::getenv("IRONKEEP_BENCH_ALLOC_SITES");
             long long allocations = 0;
             long long frames = 0;
+            // What the fight held over the timed frames, not at their end: guns firing and the hero shooting.
+            long long firingFrames = 0;
+            long long shootingFrames = 0;
             for (auto _ : state) {
                 state.PauseTiming();
                 topUp();
@@ -111,14 +114,17 @@ void BM_BusyLevelFrame(benchmark::State& state) {
                 ik::bench::StopRecordingSites();
                 allocations += static_cast<long long>(ik::bench::AllocationsSoFar()) - before;
                 ++frames;
+                for (ik::MountedGun* gun : guns) firingFrames += gun->isFiring() ? 1 : 0;
+                shootingFrames += hero->canShoot ? 1 : 0;
                 state.ResumeTiming();
             }
-            int firing = 0;
-            for (ik::MountedGun* gun : guns) firing += gun->isFiring() ? 1 : 0;
-            state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+            const auto perFrame = [frames](long long count) {
+                return frames ? static_cast<double>(count) / static_cast<double>(frames) : 0.0;
+            };
+            state.counters["allocs_per_frame"] = perFrame(allocations);
             state.counters["enemies"] = enemies->ActiveEnemyCount();
-            state.counters["guns_firing"] = firing;
-            state.counters["hero_shooting"] = hero->canShoot ? 1 : 0;
+            state.counters["guns_firing"] = perFrame(firingFrames);      // guns firing in an average frame
+            state.counters["hero_shooting"] = perFrame(shootingFrames);  // share of frames the hero shot in
             state.SetItemsProcessed(state.iterations());
             if (sites) ik::bench::PrintSites(stderr, std::atoi(sites), static_cast<double>(frames ? frames : 1));
         }
